@@ -1,0 +1,80 @@
+// Console: the screens, text cursor, line editor, key queue and printer stream every dialogue uses.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/display.h"
+#include "console/frontend.h"
+#include "console/keys.h"
+#include "console/printer_stream.h"
+
+namespace korvane {
+
+class Console {
+ public:
+  Console(Frontend& frontend, PrinterPort& printer);
+
+  // Shows the graphics screen; when it already is, nothing changes (not even the cursor).
+  void selectGraphicsScreen();
+  // Shows the plain text screen; when it already is, nothing changes.
+  void selectTextScreen();
+  // Darkens the canvas (or blanks the text rows) and puts the cursor at (1, 1).
+  void clearScreen();
+  // Throws Failure 5 outside rows 1..24 (25 while the key legend is off) and columns 1..80.
+  void placeCursor(int row, int column);
+  // Writes at the cursor; a text that does not fit the rest of the row starts on the next row.
+  void writeText(std::string_view text);
+  // Column 1 of the next row, scrolling at the bottom.
+  void endLine();
+
+  // Write the prompt and "? ", edit a line (blocks for keys), end the line, read one field.
+  // readNumber throws Failure 6 for a typed number beyond the double range.
+  double readNumber(std::string_view prompt);
+  std::string readText(std::string_view prompt);
+
+  // The oldest queued key, or the empty text at once.
+  std::string pollKey();
+  // The oldest key, blocking until one arrives. Nothing is echoed.
+  std::string waitKey();
+
+  void drawLine(double x1, double y1, double x2, double y2);
+  void drawBox(double x1, double y1, double x2, double y2);
+
+  // Throw Failure 27, 57 or 24 when the printer reports a fault.
+  void printText(std::string_view text);
+  void printEndLine();
+
+  // Blocks for the seconds; keys pressed meanwhile stay queued.
+  void waitSeconds(int seconds);
+
+  void keyLegendOff();
+  void keyLegendOn();
+  // Blanks the legend, finishes the print job and throws ProgramEnded; never returns.
+  [[noreturn]] void endProgram();
+
+  // Written to the writing position without the fit rule (prompts, echo, the file listing).
+  void writeUnfitted(std::string_view text);
+
+  const Display& display() const { return display_; }
+  int cursorRow() const { return row_; }
+  int cursorColumn() const { return column_; }
+  int printerColumn() const { return printer_.column(); }
+
+ private:
+  std::string editLine();
+  void putCharacter(char c);
+  void eraseLastCharacter();
+  void showAndBlock();
+  void drawLegend();
+
+  Frontend& frontend_;
+  PrinterStream printer_;
+  KeyQueue keys_;
+  Display display_;
+  bool legendShown_ = false;
+  int row_ = 1;
+  int column_ = 1;
+};
+
+}  // namespace korvane

@@ -1,0 +1,26 @@
+// What a front end shows: the graphics canvas, or the plain text screen while the program ends.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "console/canvas.h"
+
+namespace korvane {
+
+struct Display {
+  bool textMode = false;  // the plain text screen is shown instead of the canvas
+  Canvas canvas;
+  std::array<std::string, kGridRows> textRows;  // 80 characters each, used in text mode
+
+  Display() { textRows.fill(std::string(kGridColumns, ' ')); }
+};
+
+// One screen row (1..25) as 80 cells of UTF-8: a cell holding exactly one glyph is that character,
+// a dark cell a blank, any other cell a braille character with a dot for every 4 x 2 pixel block
+// that has a lit pixel. Used by the terminal front end and the headless runner alike.
+std::string screenRow(const Display& display, int row);
+// The same for one cell.
+std::string screenCell(const Display& display, int row, int column);
+
+}  // namespace korvane

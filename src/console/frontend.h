@@ -1,0 +1,31 @@
+// The interface every front end implements: show the console's picture, deliver keys, wait.
+#pragma once
+
+#include "console/display.h"
+#include "console/keys.h"
+
+namespace korvane {
+
+class Frontend {
+ public:
+  virtual ~Frontend() = default;
+  // Shows the display; called only when the console is about to block.
+  virtual void show(const Display& display) = 0;
+  // Queues the keys pressed so far; with block, returns only once at least one key is queued.
+  // May throw ProgramEnded (the window was closed, Ctrl+C) or ScriptEnded (headless).
+  virtual void takeKeys(KeyQueue& queue, bool block) = 0;
+  // Waits the seconds; keys pressed meanwhile are queued, not lost.
+  virtual void pause(int seconds, KeyQueue& queue) = 0;
+  // Puts the display back as it was when the program started.
+  virtual void restore() = 0;
+};
+
+// Thrown by endProgram, and by a front end when the user closes the program from outside
+// (closing the window, Ctrl+C): the executable catches it, restores the display and exits 0.
+struct ProgramEnded {};
+
+// Thrown by the headless front end when the key script has no key left. Not a Failure: the error
+// trap never catches it.
+struct ScriptEnded {};
+
+}  // namespace korvane

@@ -1,0 +1,6 @@
+// Not built yet.
+#include "response/response.h"
+
+namespace korvane {
+void responseGraph(Console&, DesignState&) {}
+}  // namespace korvane

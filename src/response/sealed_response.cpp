@@ -1,0 +1,6 @@
+// Not built yet.
+#include "response/response.h"
+
+namespace korvane {
+void sealedResponse(Console&, DesignState&, double, double) {}
+}  // namespace korvane
