@@ -14,5 +14,7 @@ std::string formatPlain(double value) {
   std::snprintf(buffer, sizeof buffer, "%s%.16g ", value < 0 ? "" : " ", value);
   return buffer;
 }
-double parseNumber(std::string_view text) { return std::strtod(std::string(text).c_str(), nullptr); }
+double parseNumber(std::string_view text) {
+  return std::strtod(std::string(text).c_str(), nullptr);
+}
 }  // namespace korvane
