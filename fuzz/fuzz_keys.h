@@ -1,0 +1,18 @@
+// What the fuzzers share: fuzz input bytes turned into key presses, and a check that stops the run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvane::fuzz {
+
+// Byte 0 makes the next byte an extended key's scan code; a line feed is Enter, as in key
+// scripts, so seeds read as text; every other byte is the ordinary key of that code.
+std::vector<std::string> keysFromBytes(const std::uint8_t* data, std::size_t size);
+
+// Reports what broke on standard error and aborts, which libFuzzer records as a crash.
+void require(bool holds, const char* what, const std::string& detail = {});
+
+}  // namespace korvane::fuzz
