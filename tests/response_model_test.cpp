@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -93,28 +94,26 @@ TEST(VentedResponse, TermsOfTheOptimumBox) {
   EXPECT_NEAR(t.k3, 1 / 0.4 + h / 7, 1e-14);
 }
 
-TEST(VentedResponse, OverflowPartWayLeavesEarlierEntriesNewAndLaterOnesOld) {
-  // x = f / fs is so large that the square of the real part overflows once f passes 102.5 Hz.
-  const double fs = 102.5 / std::pow(std::numeric_limits<double>::max(), 0.125);
-  DesignState state = ventedState(fs, 0.4, 2, 1.944724, fs);
-  EXPECT_THROW(
-      {
-        try {
-          fillVentedTable(state);
-        } catch (const Failure& failure) {
-          EXPECT_EQ(failure.code, kOverflow);
-          throw;
-        }
-      },
-      Failure);
+// Entries up to lastNewHz hold levels near 0 dB from this call; the later ones are untouched.
+void expectNewUpTo(const DesignState& state, int lastNewHz) {
   for (int hz = 20; hz <= 200; hz += 5) {
     SCOPED_TRACE(hz);
-    if (hz <= 100) {
+    if (hz <= lastNewHz) {
       EXPECT_NEAR(state.responseDb[hz], 0, 0.01);
     } else {
       EXPECT_EQ(state.responseDb[hz], kUntouched);
     }
   }
+}
+
+TEST(VentedResponse, OverflowPartWayLeavesEarlierEntriesNewAndLaterOnesOld) {
+  // x = f / fs is so large that the square of the real part overflows once f passes 102.5 Hz.
+  const double fs = 102.5 / std::pow(std::numeric_limits<double>::max(), 0.125);
+  Session s("");
+  s.state = ventedState(fs, 0.4, 2, 1.944724, fs);
+  EXPECT_EQ(s.run(ventedResponse), kOverflow);
+  EXPECT_EQ(s.state.freqHz, 105);
+  expectNewUpTo(s.state, 100);
 }
 
 TEST(VentedResponse, ProgressLineTwoRowsBelowTheCallersText) {
@@ -173,6 +172,27 @@ TEST(SealedResponse, ReplacesEveryEntryOfAVentedTable) {
     EXPECT_DOUBLE_EQ(state.responseDb[hz], sealedLevel(50, 0.70711, hz));
   }
   expectOnlyTableEntriesWritten(state);
+}
+
+TEST(SealedResponse, ZeroDenominatorPartWayLeavesLaterEntriesOld) {
+  // At the corner the real part is zero, and x / qtc squared underflows to zero with so large a
+  // quality: a division by zero at 50 Hz.
+  DesignState state = withUntouchedTable();
+  try {
+    fillSealedTable(state, 50, 1e200);
+    ADD_FAILURE() << "no failure";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code, kDivisionByZero);
+  }
+  EXPECT_EQ(state.freqHz, 50);
+  for (int hz = 20; hz <= 200; hz += 5) {
+    SCOPED_TRACE(hz);
+    if (hz < 50) {
+      EXPECT_DOUBLE_EQ(state.responseDb[hz], std::clamp(sealedLevel(50, 1e200, hz), -40.0, 10.0));
+    } else {
+      EXPECT_EQ(state.responseDb[hz], kUntouched);
+    }
+  }
 }
 
 TEST(SealedResponse, ProgressLine) {
