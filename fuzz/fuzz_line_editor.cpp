@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "fuzz_keys.h"
+#include "fuzz_support.h"
 #include "numtext/number_text.h"
 #include "state/failure.h"
 #include "support/session.h"

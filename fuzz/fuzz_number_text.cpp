@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_keys.h"
+#include "fuzz_support.h"
 #include "numtext/number_text.h"
 
 namespace {

@@ -2,17 +2,14 @@
 // printer fault chosen by the input, in a temporary folder emptied after every run. Nothing may
 // crash or hang; the run ends only by running out of keys or by item 9; every failure that reaches
 // the error trap is a known code; no value in the state record is ever an infinity or NaN.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <initializer_list>
 #include <string>
 
 #include "console/console.h"
-#include "fuzz_keys.h"
+#include "fuzz_support.h"
 #include "platform/headless/headless_frontend.h"
 #include "shell/shell.h"
 #include "state/failure.h"
@@ -22,8 +19,6 @@ namespace {
 
 using namespace korvane;
 using fuzz::require;
-
-std::filesystem::path folder;
 
 bool knownCode(long code) {
   for (const int known : {5, 6, 11, 24, 27, 53, 57, 61, 62, 70, 71, 72, 75, 76}) {
@@ -95,25 +90,10 @@ class CheckingFrontend : public HeadlessFrontend {
   const Display* display_ = nullptr;
 };
 
-void emptyFolder() {
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    std::filesystem::remove_all(entry.path());
-  }
-}
-
-void removeFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string name = (std::filesystem::temp_directory_path() / "korvane-fuzz-XXXXXX").string();
-  require(mkdtemp(name.data()) != nullptr, "a temporary folder");
-  folder = name;
-  std::filesystem::current_path(folder);
-  std::atexit(removeFolder);
+  fuzz::workInTemporaryFolder();
   return 0;
 }
 
@@ -136,6 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const ProgramEnded&) {
   }
   checkFinite(state);
-  emptyFolder();
+  fuzz::emptyWorkFolder();
   return 0;
 }
