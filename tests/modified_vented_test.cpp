@@ -167,6 +167,14 @@ TEST(ModifiedVented, AnyOtherKeyReturnsToTheMenuWithoutPrinting) {
   }
 }
 
+TEST(ModifiedVented, ANameThatDoesNotFitAfterTheHeadingStartsANewPrinterLine) {
+  const std::string name(60, 'W');
+  Session s(name + "\n0.4\n2\n30\n1.5\n35\n P");
+  runModified(s);
+  EXPECT_EQ(s.printed().substr(0, 39 + 62 + 2),
+            "MODIFIED VENTED ENCLOSURE DESIGN FOR \r\n" + name + "\r\n\r\n");
+}
+
 TEST(ModifiedVented, PrinterFaultInTheReportEndsTheDialogueWithTheLinesSentSoFar) {
   for (const std::uint64_t atByte :
        {std::uint64_t{1}, std::uint64_t{70}, std::uint64_t{kReport.size()}}) {

@@ -70,6 +70,17 @@ TEST(OptimumVented, PromptsOfferTheCurrentDriverAndEmptyOrZeroTakesIt) {
   EXPECT_DOUBLE_EQ(s.state.defaultFs, 32.5);
 }
 
+TEST(OptimumVented, ALongNameDefaultStartsOnTheRowBelowItsQuestion) {
+  Session s("\n");
+  s.state.driverName = std::string(60, 'A');
+  runOptimum(s);
+  EXPECT_EQ(s.trimmedRow(7), "ENTER DRIVER NAME (DEFAULT IS");
+  EXPECT_EQ(s.trimmedRow(8), std::string(60, 'A') + ")");
+  EXPECT_EQ(s.trimmedRow(9), "?");
+  EXPECT_EQ(s.trimmedRow(10), "ENTER Q SUB TS (DEFAULT IS 0.0000)");
+  EXPECT_EQ(s.state.driverName, std::string(60, 'A'));
+}
+
 TEST(OptimumVented, WorkedDriverGivesTheOptimumOnTheResultsScreen) {
   Session s(std::string(kDriver) + "nnn");
   EXPECT_EQ(runOptimum(s), std::nullopt);
