@@ -160,6 +160,11 @@ inline OuterRun runInPrivateMounts() {
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   run.skipped = run.status == 0 && run.output.find("[  SKIPPED ]") != std::string::npos;
+  if (run.status == 0 && !run.skipped &&
+      run.output.find("[  PASSED  ] 1 test.") == std::string::npos) {
+    run.status = -1;
+    run.output = "the run inside the namespace did not run this test:\n" + run.output;
+  }
   return run;
 }
 
