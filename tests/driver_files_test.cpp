@@ -395,12 +395,6 @@ TEST_F(DriverFiles, DiskFullShowsItsMessage) {
   EXPECT_TRUE(folder.names().empty());
 }
 
-}  // namespace
-}  // namespace korvane::testing
-
-namespace korvane::testing {
-namespace {
-
 TEST(DriverFilesReplay, MeasureSaveAndLoadInTheWholeProgram) {
   ReplayFolder folder;
   const ReplayResult saved = folder.run(" 1TEST\n6\n30\n36\n22\n41\n1\n45\nnn8test\n9");
