@@ -53,7 +53,9 @@ void Canvas::light(int x, int y) {
   bits_[y * kCanvasRowBytes + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
 }
 
-void Canvas::clear() { bits_.fill(0); }
+void Canvas::clear() {
+  bits_.fill(0);
+}
 
 Canvas::Cell Canvas::cell(int row, int column) const {
   Cell bits;

@@ -16,11 +16,14 @@ const std::string kEsc = ordinaryKey(27);
 const std::string kEnter = ordinaryKey(13);
 const std::string kLeft = extendedKey(scan::kLeft);
 
-char shownCharacter(char c) { return c >= 32 && c <= 126 ? c : ' '; }
+char shownCharacter(char c) {
+  return c >= 32 && c <= 126 ? c : ' ';
+}
 
 }  // namespace
 
-Console::Console(Frontend& frontend, PrinterPort& printer) : frontend_(frontend), printer_(printer) {}
+Console::Console(Frontend& frontend, PrinterPort& printer)
+    : frontend_(frontend), printer_(printer) {}
 
 void Console::selectGraphicsScreen() {
   if (screen_ == Screen::kGraphics) return;
@@ -96,7 +99,8 @@ void Console::endLine() {
 double Console::readNumber(std::string_view prompt) {
   const std::string line = readLine(prompt);
   const auto start = line.find_first_not_of(' ');
-  const double value = start == std::string::npos ? 0.0 : parseNumber(std::string_view(line).substr(start));
+  const double value =
+      start == std::string::npos ? 0.0 : parseNumber(std::string_view(line).substr(start));
   if (!std::isfinite(value)) raise(kOverflow);
   return value;
 }
@@ -107,7 +111,8 @@ std::string Console::readText(std::string_view prompt) {
   if (start == std::string::npos) return {};
   if (line[start] == '"') {
     const auto close = line.find('"', start + 1);
-    return line.substr(start + 1, close == std::string::npos ? std::string::npos : close - start - 1);
+    return line.substr(start + 1,
+                       close == std::string::npos ? std::string::npos : close - start - 1);
   }
   const auto comma = line.find(',', start);
   return line.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
@@ -184,9 +189,13 @@ void Console::drawBox(double x1, double y1, double x2, double y2) {
   display_.canvas.drawBox(x1, y1, x2, y2);
 }
 
-void Console::printText(std::string_view text) { printer_.printText(text); }
+void Console::printText(std::string_view text) {
+  printer_.printText(text);
+}
 
-void Console::printEndLine() { printer_.printEndLine(); }
+void Console::printEndLine() {
+  printer_.printEndLine();
+}
 
 void Console::waitSeconds(int seconds) {
   printer_.finishJob();

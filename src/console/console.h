@@ -74,7 +74,7 @@ class Console {
   KeyQueue keys_;
   Display display_;
   Screen screen_ = Screen::kStartup;
-  bool legendOn_ = false;     // row 25 is reserved for the legend
+  bool legendOn_ = false;  // row 25 is reserved for the legend
   bool legendShown_ = false;
   int row_ = 1;
   int column_ = 1;

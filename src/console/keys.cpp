@@ -7,7 +7,9 @@
 
 namespace korvane {
 
-std::string ordinaryKey(unsigned char code) { return std::string(1, static_cast<char>(code)); }
+std::string ordinaryKey(unsigned char code) {
+  return std::string(1, static_cast<char>(code));
+}
 
 std::string extendedKey(unsigned char scanCode) {
   std::string key(2, '\0');
@@ -27,7 +29,9 @@ unsigned char scan::altLetter(char letter) {
   return 0;
 }
 
-void KeyQueue::push(std::string key) { keys_.push_back(std::move(key)); }
+void KeyQueue::push(std::string key) {
+  keys_.push_back(std::move(key));
+}
 
 std::string KeyQueue::pop() {
   if (keys_.empty()) return {};

@@ -43,7 +43,15 @@ void Session::runProgram() {
   }
 }
 
-std::string Session::row(int r) const { return screenRow(con_.display(), r); }
+std::string Session::row(int r) const {
+  return screenRow(con_.display(), r);
+}
+
+std::string Session::cells(int r, int c, int count) const {
+  std::string text;
+  for (int column = c; column < c + count; ++column) text += screenCell(con_.display(), r, column);
+  return text;
+}
 
 std::string Session::trimmedRow(int r) const {
   std::string text = row(r);

@@ -40,6 +40,8 @@ class Session {
   std::string row(int r) const;
   // The same without trailing blanks, which reads better in assertions.
   std::string trimmedRow(int r) const;
+  // count cells of row r from column c.
+  std::string cells(int r, int c, int count) const;
   // Every screen shown at a wait so far, as `--screens` writes them.
   std::string screens() const { return screens_.str(); }
   const std::string& printed() const { return printer_.bytes; }

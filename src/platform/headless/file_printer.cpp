@@ -7,14 +7,17 @@
 
 namespace korvane {
 
-FilePrinterPort::FilePrinterPort(const std::string& path, PrinterStatus fault, std::uint64_t faultAt)
+FilePrinterPort::FilePrinterPort(const std::string& path, PrinterStatus fault,
+                                 std::uint64_t faultAt)
     : file_(std::fopen(path.c_str(), "wb")), fault_(fault), faultAt_(faultAt) {
   if (file_ == nullptr) {
     throw std::runtime_error("cannot create printer file " + path + ": " + std::strerror(errno));
   }
 }
 
-FilePrinterPort::~FilePrinterPort() { std::fclose(file_); }
+FilePrinterPort::~FilePrinterPort() {
+  std::fclose(file_);
+}
 
 PrinterStatus FilePrinterPort::send(std::uint8_t byte) {
   ++sent_;
@@ -24,6 +27,8 @@ PrinterStatus FilePrinterPort::send(std::uint8_t byte) {
   return PrinterStatus::kReady;
 }
 
-void FilePrinterPort::finishJob() { std::fflush(file_); }
+void FilePrinterPort::finishJob() {
+  std::fflush(file_);
+}
 
 }  // namespace korvane

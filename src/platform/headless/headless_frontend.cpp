@@ -15,7 +15,9 @@ void HeadlessFrontend::takeKeys(KeyQueue& queue, bool block) {
   queue.push(keys_[next_++]);
 }
 
-void HeadlessFrontend::pause(int seconds, KeyQueue&) { record("--- pause " + std::to_string(seconds)); }
+void HeadlessFrontend::pause(int seconds, KeyQueue&) {
+  record("--- pause " + std::to_string(seconds));
+}
 
 void HeadlessFrontend::record(const std::string& header) {
   if (screens_ == nullptr || shown_ == nullptr) return;

@@ -16,11 +16,21 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamed[] = {
-    {"Enter", false, 13},       {"Esc", false, 27},          {"Bksp", false, 8},
-    {"Tab", false, 9},          {"lt", false, '<'},          {"Left", true, scan::kLeft},
-    {"Right", true, scan::kRight}, {"Up", true, scan::kUp},  {"Down", true, scan::kDown},
-    {"Home", true, scan::kHome}, {"End", true, scan::kEnd},  {"PgUp", true, scan::kPgUp},
-    {"PgDn", true, scan::kPgDn}, {"Ins", true, scan::kIns},  {"Del", true, scan::kDel},
+    {"Enter", false, 13},
+    {"Esc", false, 27},
+    {"Bksp", false, 8},
+    {"Tab", false, 9},
+    {"lt", false, '<'},
+    {"Left", true, scan::kLeft},
+    {"Right", true, scan::kRight},
+    {"Up", true, scan::kUp},
+    {"Down", true, scan::kDown},
+    {"Home", true, scan::kHome},
+    {"End", true, scan::kEnd},
+    {"PgUp", true, scan::kPgUp},
+    {"PgDn", true, scan::kPgDn},
+    {"Ins", true, scan::kIns},
+    {"Del", true, scan::kDel},
 };
 
 // A whole number from 0 to 255 in decimal, or nothing.

@@ -1,5 +1,6 @@
 // Placeholder until the image writers land.
 #include "platform/image/image.h"
+
 #include <cstdio>
 namespace korvane {
 bool writeImage(const Canvas& canvas, const std::string& path) {

@@ -11,6 +11,8 @@ class NoPrinterPort : public PrinterPort {
 
 }  // namespace
 
-std::unique_ptr<PrinterPort> makeSystemPrinter() { return std::make_unique<NoPrinterPort>(); }
+std::unique_ptr<PrinterPort> makeSystemPrinter() {
+  return std::make_unique<NoPrinterPort>();
+}
 
 }  // namespace korvane
