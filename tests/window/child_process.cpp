@@ -43,7 +43,8 @@ std::vector<std::string> childEnvironment(const ChildOptions& options) {
     const std::string name = text.substr(0, text.find('='));
     bool drop = false;
     for (const std::string& unset : options.unsetEnv) drop = drop || unset == name;
-    for (const std::string& set : options.setEnv) drop = drop || set.substr(0, set.find('=')) == name;
+    for (const std::string& set : options.setEnv)
+      drop = drop || set.substr(0, set.find('=')) == name;
     if (!drop) env.push_back(text);
   }
   env.insert(env.end(), options.setEnv.begin(), options.setEnv.end());

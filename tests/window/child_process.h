@@ -10,14 +10,14 @@
 namespace korvane::testing {
 
 struct ChildOptions {
-  std::vector<std::string> argv;       // argv[0] is looked up on PATH when it has no slash
-  std::string folder;                  // working folder; empty keeps the test's own
-  std::vector<std::string> setEnv;     // "NAME=value", added to the test's environment
-  std::vector<std::string> unsetEnv;   // names removed from it
+  std::vector<std::string> argv;      // argv[0] is looked up on PATH when it has no slash
+  std::string folder;                 // working folder; empty keeps the test's own
+  std::vector<std::string> setEnv;    // "NAME=value", added to the test's environment
+  std::vector<std::string> unsetEnv;  // names removed from it
   std::string stdinPath = "/dev/null";
   std::string stdoutPath = "/dev/null";
   std::string stderrPath = "/dev/null";
-  int passFd = -1;                     // a descriptor the child keeps under the same number
+  int passFd = -1;  // a descriptor the child keeps under the same number
 };
 
 // Starts the child; it is sent SIGTERM should the test process die first. Throws

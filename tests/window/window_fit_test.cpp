@@ -1,8 +1,8 @@
 // The window's 4:3 fitting: where the canvas goes in outputs of every shape, and the size the
 // window opens at.
-#include <gtest/gtest.h>
-
 #include "platform/window/window_fit.h"
+
+#include <gtest/gtest.h>
 
 namespace korvane {
 namespace {
@@ -15,14 +15,14 @@ struct FitCase {
 
 TEST(WindowFit, CentresTheLargestFourByThreePicture) {
   const FitCase cases[] = {
-      {640, 480, {0, 0, 640, 480}},        // the shape itself: no bars
+      {640, 480, {0, 0, 640, 480}},  // the shape itself: no bars
       {1280, 960, {0, 0, 1280, 960}},
       {1920, 1080, {240, 0, 1440, 1080}},  // wide: bars left and right
       {1366, 768, {171, 0, 1024, 768}},    // odd bar pixel goes to the right
       {800, 1000, {0, 200, 800, 600}},     // tall: bars above and below
       {641, 480, {0, 0, 640, 480}},
       {100, 100, {0, 12, 100, 75}},
-      {101, 100, {0, 12, 101, 76}},        // 75.75 rounds to 76
+      {101, 100, {0, 12, 101, 76}},  // 75.75 rounds to 76
       {1, 1, {0, 0, 1, 1}},
       {0, 0, {0, 0, 0, 0}},
       {-5, 100, {0, 0, 0, 0}},

@@ -1,5 +1,7 @@
 // Key translation of the window front end: sequences of SDL events in, key texts and window
 // actions out.
+#include "platform/window/window_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "platform/window/window_keys.h"
 
 namespace korvane {
 namespace {
@@ -42,8 +43,12 @@ struct Case {
   bool screenshot = false;
 };
 
-std::string ext(unsigned char scanCode) { return extendedKey(scanCode); }
-std::string key(unsigned char code) { return ordinaryKey(code); }
+std::string ext(unsigned char scanCode) {
+  return extendedKey(scanCode);
+}
+std::string key(unsigned char code) {
+  return ordinaryKey(code);
+}
 
 const std::vector<Case>& cases() {
   static const std::vector<Case> all = {
@@ -52,7 +57,10 @@ const std::vector<Case>& cases() {
        {press(SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LSHIFT), text("+")},
        {"+"}},
       {"text of several characters gives one key each", {text("1.5")}, {"1", ".", "5"}},
-      {"characters beyond ASCII are skipped whole", {text("a\xC3\xA9" "b")}, {"a", "b"}},
+      {"characters beyond ASCII are skipped whole",
+       {text("a\xC3\xA9"
+             "b")},
+       {"a", "b"}},
       {"Enter", {press(SDL_SCANCODE_RETURN, SDLK_RETURN)}, {key(13)}},
       {"keypad Enter", {press(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER)}, {key(13)}},
       {"Backspace", {press(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE)}, {key(8)}},
@@ -70,7 +78,8 @@ const std::vector<Case>& cases() {
         press(SDL_SCANCODE_DOWN), press(SDL_SCANCODE_PAGEDOWN), press(SDL_SCANCODE_INSERT),
         press(SDL_SCANCODE_DELETE)},
        {ext(71), ext(72), ext(73), ext(75), ext(77), ext(79), ext(80), ext(81), ext(82), ext(83)}},
-      {"Shift leaves a cursor key as it is", {press(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LSHIFT)},
+      {"Shift leaves a cursor key as it is",
+       {press(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LSHIFT)},
        {ext(75)}},
       {"left Alt with a letter, its text dropped",
        {press(SDL_SCANCODE_X, SDLK_x, KMOD_LALT), text("x")},
@@ -95,7 +104,8 @@ const std::vector<Case>& cases() {
       {"a keypad digit without text does not swallow the next key's text",
        {press(SDL_SCANCODE_KP_2, SDLK_KP_2), press(SDL_SCANCODE_B, SDLK_b), text("b")},
        {"2", "b"}},
-      {"text after Enter is kept", {press(SDL_SCANCODE_RETURN, SDLK_RETURN), text("y")},
+      {"text after Enter is kept",
+       {press(SDL_SCANCODE_RETURN, SDLK_RETURN), text("y")},
        {key(13), "y"}},
       {"key releases give nothing", {release(SDL_SCANCODE_A), release(SDL_SCANCODE_RETURN)}, {}},
       {"Alt+Enter toggles full screen and queues nothing",

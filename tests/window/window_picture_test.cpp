@@ -1,5 +1,7 @@
 // What the window shows and saves: the text screen drawn with the program's font, and
 // screenshots that never replace a file.
+#include "platform/window/window_picture.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,13 +10,24 @@
 #include "console/font.h"
 #include "platform/image/image.h"
 #include "platform/window/screenshot.h"
-#include "platform/window/window_picture.h"
 #include "support/replay.h"
 
 namespace korvane {
 namespace {
 
 using testing::ReplayFolder;
+
+#ifdef KORVANE_HAVE_PNG
+constexpr char kNameFormat[] = "SCREEN%02d.PNG";
+#else
+constexpr char kNameFormat[] = "SCREEN%02d.PBM";
+#endif
+
+std::string screen(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, kNameFormat, number);
+  return name;
+}
 
 std::string rowOf(const Canvas& canvas, int row) {
   std::string text;
@@ -46,11 +59,11 @@ TEST(WindowPicture, TextModeDrawsTheRowsWithTheFont) {
 
 class WindowScreenshots : public ::testing::Test {
  protected:
-  Screenshots() { picture_.drawBox(150, 75, 190, 120); }
+  WindowScreenshots() { picture_.drawBox(150, 75, 190, 120); }
   std::string expectedPng() {
-    const std::string path = (other_.path() / "expected.png").string();
-    EXPECT_TRUE(writePng(picture_, path));
-    return other_.read("expected.png");
+    const std::string path = (other_.path() / screen(1)).string();
+    EXPECT_TRUE(writeImage(picture_, path));
+    return other_.read(screen(1));
   }
   std::string saved(const std::string& name) { return folder_.read(name); }
   std::string save() { return saveScreenshot(picture_, folder_.path().string(), problem_); }
@@ -61,33 +74,29 @@ class WindowScreenshots : public ::testing::Test {
 };
 
 TEST_F(WindowScreenshots, FirstOneIsScreen01) {
-  EXPECT_EQ(save(), "SCREEN01.PNG");
-  EXPECT_EQ(saved("SCREEN01.PNG"), expectedPng());
+  EXPECT_EQ(save(), screen(1));
+  EXPECT_EQ(saved(screen(1)), expectedPng());
 }
 
 TEST_F(WindowScreenshots, TakenNamesAreSkippedAndKept) {
-  folder_.write("SCREEN01.PNG", "keep me");
-  folder_.write("SCREEN03.PNG", "and me");
-  EXPECT_EQ(save(), "SCREEN02.PNG");
-  EXPECT_EQ(save(), "SCREEN04.PNG");
-  EXPECT_EQ(saved("SCREEN01.PNG"), "keep me");
-  EXPECT_EQ(saved("SCREEN03.PNG"), "and me");
-  EXPECT_EQ(saved("SCREEN04.PNG"), expectedPng());
+  folder_.write(screen(1), "keep me");
+  folder_.write(screen(3), "and me");
+  EXPECT_EQ(save(), screen(2));
+  EXPECT_EQ(save(), screen(4));
+  EXPECT_EQ(saved(screen(1)), "keep me");
+  EXPECT_EQ(saved(screen(3)), "and me");
+  EXPECT_EQ(saved(screen(4)), expectedPng());
 }
 
 TEST_F(WindowScreenshots, AfterNinetyNineTheNumberGrows) {
-  for (int n = 1; n <= 99; ++n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "SCREEN%02d.PNG", n);
-    folder_.write(name, "x");
-  }
-  EXPECT_EQ(save(), "SCREEN100.PNG");
+  for (int n = 1; n <= 99; ++n) folder_.write(screen(n), "x");
+  EXPECT_EQ(save(), screen(100));
 }
 
 TEST_F(WindowScreenshots, AMissingFolderSavesNothingAndSaysWhy) {
   const std::string missing = (folder_.path() / "gone").string();
   EXPECT_EQ(saveScreenshot(picture_, missing, problem_), "");
-  EXPECT_NE(problem_.find(missing + "/SCREEN01.PNG"), std::string::npos) << problem_;
+  EXPECT_NE(problem_.find(missing + "/" + screen(1)), std::string::npos) << problem_;
   struct stat info;
   EXPECT_NE(::stat(missing.c_str(), &info), 0);
 }

@@ -13,14 +13,19 @@
 namespace korvane {
 
 namespace {
-// SCREEN01.PNG to SCREEN99.PNG, then three digits; beyond that the folder is surely full enough.
+// SCREEN01 to SCREEN99, then three digits; beyond that the folder is surely full enough.
 constexpr int kLastNumber = 999;
+#ifdef KORVANE_HAVE_PNG
+constexpr char kNameFormat[] = "SCREEN%02d.PNG";
+#else
+constexpr char kNameFormat[] = "SCREEN%02d.PBM";  // without libpng, the picture as a PBM
+#endif
 }  // namespace
 
 std::string saveScreenshot(const Canvas& picture, const std::string& folder, std::string& problem) {
   for (int number = 1; number <= kLastNumber; ++number) {
     char name[32];
-    std::snprintf(name, sizeof name, "SCREEN%02d.PNG", number);
+    std::snprintf(name, sizeof name, kNameFormat, number);
     const std::string path = folder + "/" + name;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -29,13 +34,14 @@ std::string saveScreenshot(const Canvas& picture, const std::string& folder, std
       return {};
     }
     ::close(fd);
-    if (writePng(picture, path)) return name;
-    // The claimed name holds nothing worth keeping.
+    // The writer replaces the claimed, empty file in one rename, so the name never shows half a
+    // picture.
+    if (writeImage(picture, path)) return name;
+    problem = path + ": " + std::strerror(errno);
     ::unlink(path.c_str());
-    problem = path + ": the picture could not be written";
     return {};
   }
-  problem = "every name from SCREEN01.PNG to SCREEN999.PNG is taken";
+  problem = "every name from SCREEN01 to SCREEN999 is taken";
   return {};
 }
 

@@ -36,7 +36,9 @@ bool isHeadlessDriver(const char* driver) {
   return asked == nullptr || std::strcmp(asked, driver) != 0;
 }
 
-std::string sdlProblem(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+std::string sdlProblem(const char* what) {
+  return std::string(what) + ": " + SDL_GetError();
+}
 
 }  // namespace
 
@@ -194,6 +196,8 @@ void WindowFrontend::pause(int seconds, KeyQueue& queue) {
   }
 }
 
-void WindowFrontend::restore() { window_->close(); }
+void WindowFrontend::restore() {
+  window_->close();
+}
 
 }  // namespace korvane

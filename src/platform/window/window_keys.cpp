@@ -13,11 +13,11 @@ struct ExtendedKey {
   unsigned char scanCode;
 };
 constexpr ExtendedKey kExtendedKeys[] = {
-    {SDL_SCANCODE_HOME, scan::kHome},     {SDL_SCANCODE_UP, scan::kUp},
-    {SDL_SCANCODE_PAGEUP, scan::kPgUp},   {SDL_SCANCODE_LEFT, scan::kLeft},
-    {SDL_SCANCODE_RIGHT, scan::kRight},   {SDL_SCANCODE_END, scan::kEnd},
-    {SDL_SCANCODE_DOWN, scan::kDown},     {SDL_SCANCODE_PAGEDOWN, scan::kPgDn},
-    {SDL_SCANCODE_INSERT, scan::kIns},    {SDL_SCANCODE_DELETE, scan::kDel},
+    {SDL_SCANCODE_HOME, scan::kHome},   {SDL_SCANCODE_UP, scan::kUp},
+    {SDL_SCANCODE_PAGEUP, scan::kPgUp}, {SDL_SCANCODE_LEFT, scan::kLeft},
+    {SDL_SCANCODE_RIGHT, scan::kRight}, {SDL_SCANCODE_END, scan::kEnd},
+    {SDL_SCANCODE_DOWN, scan::kDown},   {SDL_SCANCODE_PAGEDOWN, scan::kPgDn},
+    {SDL_SCANCODE_INSERT, scan::kIns},  {SDL_SCANCODE_DELETE, scan::kDel},
 };
 
 // Keys that type a control character of their own.
@@ -26,8 +26,8 @@ struct ControlKey {
   unsigned char code;
 };
 constexpr ControlKey kControlKeys[] = {
-    {SDL_SCANCODE_RETURN, 13}, {SDL_SCANCODE_RETURN2, 13},  {SDL_SCANCODE_KP_ENTER, 13},
-    {SDL_SCANCODE_BACKSPACE, 8}, {SDL_SCANCODE_ESCAPE, 27}, {SDL_SCANCODE_TAB, 9},
+    {SDL_SCANCODE_RETURN, 13},   {SDL_SCANCODE_RETURN2, 13}, {SDL_SCANCODE_KP_ENTER, 13},
+    {SDL_SCANCODE_BACKSPACE, 8}, {SDL_SCANCODE_ESCAPE, 27},  {SDL_SCANCODE_TAB, 9},
 };
 
 bool isEnter(SDL_Scancode code) {
