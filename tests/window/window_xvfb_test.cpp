@@ -91,7 +91,9 @@ class WindowUnderXvfb : public ::testing::Test {
     ChildOptions options;
     options.argv = std::move(argv);
     options.folder = folder_.path().string();
-    options.setEnv = {"DISPLAY=" + display};
+    // In the sanitizer build, leaks inside the system's libraries are not korvane's.
+    options.setEnv = {"DISPLAY=" + display,
+                      "LSAN_OPTIONS=print_suppressions=0:suppressions=" KORVANE_LSAN_SUPPRESSIONS};
     options.unsetEnv = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     options.stdoutPath = (folder_.path() / ".out").string();
     options.stderrPath = (folder_.path() / ".err").string();
