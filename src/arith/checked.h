@@ -9,8 +9,8 @@ double add(double a, double b);
 double sub(double a, double b);
 double mul(double a, double b);
 double divide(double a, double b);
-double squareRoot(double x);    // 5 for x < 0
-double naturalLog(double x);    // 5 for x <= 0
+double squareRoot(double x);  // 5 for x < 0
+double naturalLog(double x);  // 5 for x <= 0
 double cubeRootOfMagnitude(double x);
 
 // x raised to y: y = 0 gives 1; x = 0, y > 0 gives 0; a negative x with a whole y gives the

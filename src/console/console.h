@@ -62,16 +62,19 @@ class Console {
   int printerColumn() const { return printer_.column(); }
 
  private:
-  std::string editLine();
+  enum class Screen { kStartup, kGraphics, kText };
+  std::string readLine(std::string_view prompt);
   void putCharacter(char c);
+  void setCell(int row, int column, char c);
   void eraseLastCharacter();
-  void showAndBlock();
-  void drawLegend();
+  void blankRow25();
 
   Frontend& frontend_;
   PrinterStream printer_;
   KeyQueue keys_;
   Display display_;
+  Screen screen_ = Screen::kStartup;
+  bool legendOn_ = false;  // row 25 is reserved for the legend
   bool legendShown_ = false;
   int row_ = 1;
   int column_ = 1;

@@ -10,8 +10,9 @@ struct Failure {
   std::int16_t code;
 };
 
-inline constexpr std::int16_t kInvalidOperation = 5;  // square root or logarithm of a negative, bad power
-inline constexpr std::int16_t kOverflow = 6;          // result too large for a double
+inline constexpr std::int16_t kInvalidOperation =
+    5;                                        // square root or logarithm of a negative, bad power
+inline constexpr std::int16_t kOverflow = 6;  // result too large for a double
 inline constexpr std::int16_t kDivisionByZero = 11;
 inline constexpr std::int16_t kPrinterTimeout = 24;
 inline constexpr std::int16_t kPrinterOutOfPaper = 27;
@@ -25,6 +26,8 @@ inline constexpr std::int16_t kDiskMediaError = 72;
 inline constexpr std::int16_t kAccessDenied = 75;
 inline constexpr std::int16_t kPathNotFound = 76;
 
-[[noreturn]] inline void raise(std::int16_t code) { throw Failure{code}; }
+[[noreturn]] inline void raise(std::int16_t code) {
+  throw Failure{code};
+}
 
 }  // namespace korvane

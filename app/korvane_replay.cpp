@@ -1,0 +1,153 @@
+// korvane-replay: runs the program headless from a key script and records what it shows and prints.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "console/console.h"
+#include "platform/headless/file_printer.h"
+#include "platform/headless/headless_frontend.h"
+#include "platform/headless/key_script.h"
+#include "platform/image/image.h"
+#include "platform/printer/system_printer.h"
+#include "shell/shell.h"
+
+namespace {
+
+using namespace korvane;
+
+constexpr const char* kUsage =
+    "usage: korvane-replay [--keys FILE] [--screen FILE] [--screens FILE] [--image FILE]\n"
+    "                      [--printer FILE] [--printer-fault KIND@N]\n"
+    "  KIND is paper-out, io-error or timeout; N counts printer bytes from 1.\n";
+
+struct Options {
+  std::optional<std::string> keys, screen, screens, image, printer;
+  PrinterStatus fault = PrinterStatus::kReady;
+  std::uint64_t faultAt = 0;
+};
+
+struct UsageError {
+  std::string message;
+};
+
+void parseFault(const std::string& text, Options& options) {
+  const auto at = text.find('@');
+  const std::string kind = text.substr(0, at);
+  if (kind == "paper-out") {
+    options.fault = PrinterStatus::kPaperOut;
+  } else if (kind == "io-error") {
+    options.fault = PrinterStatus::kIoError;
+  } else if (kind == "timeout") {
+    options.fault = PrinterStatus::kTimeout;
+  } else {
+    throw UsageError{"unknown printer fault '" + kind + "'"};
+  }
+  const std::string count = at == std::string::npos ? "" : text.substr(at + 1);
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long n = std::strtoull(count.c_str(), &end, 10);
+  if (count.empty() || count[0] == '-' || *end != '\0' || errno != 0 || n == 0) {
+    throw UsageError{"--printer-fault needs KIND@N with N a whole number from 1"};
+  }
+  options.faultAt = n;
+}
+
+Options parseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (name == "--help") {
+      std::cout << kUsage;
+      std::exit(0);
+    }
+    if (i + 1 >= argc) throw UsageError{"missing value after " + name};
+    const std::string value = argv[++i];
+    if (name == "--keys") {
+      options.keys = value;
+    } else if (name == "--screen") {
+      options.screen = value;
+    } else if (name == "--screens") {
+      options.screens = value;
+    } else if (name == "--image") {
+      options.image = value;
+    } else if (name == "--printer") {
+      options.printer = value;
+    } else if (name == "--printer-fault") {
+      parseFault(value, options);
+    } else {
+      throw UsageError{"unknown option " + name};
+    }
+  }
+  return options;
+}
+
+std::string readAll(std::istream& in) {
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string readKeys(const Options& options) {
+  if (!options.keys) return readAll(std::cin);
+  std::ifstream in(*options.keys, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read key script " + *options.keys);
+  return readAll(in);
+}
+
+void writeScreen(const Display& display, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  for (int row = 1; row <= kGridRows; ++row) out << screenRow(display, row) << '\n';
+  if (!out.flush()) throw std::runtime_error("cannot write screen file " + path);
+}
+
+int run(const Options& options) {
+  const std::vector<std::string> keys = parseKeyScript(readKeys(options));
+  std::ofstream screens;
+  if (options.screens) {
+    screens.open(*options.screens, std::ios::binary);
+    if (!screens) throw std::runtime_error("cannot write screens file " + *options.screens);
+  }
+  std::unique_ptr<PrinterPort> printer;
+  if (options.printer) {
+    printer = std::make_unique<FilePrinterPort>(*options.printer, options.fault, options.faultAt);
+  } else {
+    printer = makeSystemPrinter();
+  }
+  HeadlessFrontend frontend(keys, options.screens ? &screens : nullptr);
+  Console con(frontend, *printer);
+  DesignState state;
+  try {
+    titleScreen(con, state);
+  } catch (const ProgramEnded&) {
+  } catch (const ScriptEnded&) {
+  }
+  printer->finishJob();
+  if (options.screen) writeScreen(con.display(), *options.screen);
+  if (options.image && !writeImage(con.display().canvas, *options.image)) {
+    throw std::runtime_error("cannot write image " + *options.image + ": " + std::strerror(errno));
+  }
+  if (options.screens && !screens.flush()) throw std::runtime_error("cannot write screens file");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(parseOptions(argc, argv));
+  } catch (const UsageError& error) {
+    std::cerr << "korvane-replay: " << error.message << '\n' << kUsage;
+    return 2;
+  } catch (const KeyScriptError& error) {
+    std::cerr << "korvane-replay: " << error.what() << '\n';
+    return 2;
+  } catch (const std::exception& error) {
+    std::cerr << "korvane-replay: " << error.what() << '\n';
+    return 1;
+  }
+}

@@ -1,0 +1,2 @@
+// Placeholder until the checked arithmetic lands.
+#include "arith/checked.h"

@@ -1,0 +1,33 @@
+// Reading the display back as text, one UTF-8 character a cell.
+#include "console/display.h"
+
+#include "console/font.h"
+
+namespace korvane {
+
+std::string screenCell(const Display& display, int row, int column) {
+  if (display.textMode) return std::string(1, display.textRows[row - 1][column - 1]);
+  const Canvas::Cell bits = display.canvas.cell(row, column);
+  const int code = characterOf(bits);
+  if (code >= 0) return std::string(1, static_cast<char>(code));
+  // Braille: 2 x 4 dots, each standing for a block 4 pixels wide and 2 tall.
+  static constexpr unsigned kDot[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+  unsigned dots = 0;
+  for (int band = 0; band < 4; ++band) {
+    const unsigned rows = bits[2 * band] | bits[2 * band + 1];
+    if (rows & 0xF0) dots |= kDot[band][0];
+    if (rows & 0x0F) dots |= kDot[band][1];
+  }
+  const unsigned codePoint = 0x2800 + dots;
+  return {static_cast<char>(0xE0 | (codePoint >> 12)),
+          static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
+          static_cast<char>(0x80 | (codePoint & 0x3F))};
+}
+
+std::string screenRow(const Display& display, int row) {
+  std::string text;
+  for (int column = 1; column <= kGridColumns; ++column) text += screenCell(display, row, column);
+  return text;
+}
+
+}  // namespace korvane

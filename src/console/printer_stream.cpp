@@ -1,0 +1,35 @@
+// The printer stream: one byte at a time, the status read after each.
+#include "console/printer_stream.h"
+
+#include "state/failure.h"
+
+namespace korvane {
+
+void PrinterStream::sendByte(std::uint8_t byte) {
+  switch (port_.send(byte)) {
+    case PrinterStatus::kReady:
+      return;
+    case PrinterStatus::kPaperOut:
+      raise(kPrinterOutOfPaper);
+    case PrinterStatus::kIoError:
+      raise(kDeviceIoError);
+    case PrinterStatus::kTimeout:
+      raise(kPrinterTimeout);
+  }
+}
+
+void PrinterStream::printText(std::string_view text) {
+  if (column_ + static_cast<int>(text.size()) > 80) printEndLine();
+  for (const char c : text) {
+    sendByte(static_cast<std::uint8_t>(c));
+    if (++column_ == 80) printEndLine();
+  }
+}
+
+void PrinterStream::printEndLine() {
+  sendByte(13);
+  sendByte(10);
+  column_ = 0;
+}
+
+}  // namespace korvane

@@ -1,0 +1,28 @@
+// The headless front end.
+#include "platform/headless/headless_frontend.h"
+
+#include <utility>
+
+namespace korvane {
+
+HeadlessFrontend::HeadlessFrontend(std::vector<std::string> keys, std::ostream* screens)
+    : keys_(std::move(keys)), screens_(screens) {}
+
+void HeadlessFrontend::takeKeys(KeyQueue& queue, bool block) {
+  if (!block) return;  // keys arrive only while the program waits
+  record("--- key");
+  if (next_ == keys_.size()) throw ScriptEnded{};
+  queue.push(keys_[next_++]);
+}
+
+void HeadlessFrontend::pause(int seconds, KeyQueue&) {
+  record("--- pause " + std::to_string(seconds));
+}
+
+void HeadlessFrontend::record(const std::string& header) {
+  if (screens_ == nullptr || shown_ == nullptr) return;
+  *screens_ << header << '\n';
+  for (int row = 1; row <= kGridRows; ++row) *screens_ << screenRow(*shown_, row) << '\n';
+}
+
+}  // namespace korvane

@@ -1,0 +1,98 @@
+// Parsing key scripts.
+#include "platform/headless/key_script.h"
+
+#include <charconv>
+#include <utility>
+
+#include "console/keys.h"
+
+namespace korvane {
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  bool extended;
+  unsigned char code;
+};
+
+constexpr NamedKey kNamed[] = {
+    {"Enter", false, 13},
+    {"Esc", false, 27},
+    {"Bksp", false, 8},
+    {"Tab", false, 9},
+    {"lt", false, '<'},
+    {"Left", true, scan::kLeft},
+    {"Right", true, scan::kRight},
+    {"Up", true, scan::kUp},
+    {"Down", true, scan::kDown},
+    {"Home", true, scan::kHome},
+    {"End", true, scan::kEnd},
+    {"PgUp", true, scan::kPgUp},
+    {"PgDn", true, scan::kPgDn},
+    {"Ins", true, scan::kIns},
+    {"Del", true, scan::kDel},
+};
+
+// A whole number from 0 to 255 in decimal, or nothing.
+bool readByte(std::string_view text, unsigned char& out) {
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > 255) {
+    return false;
+  }
+  out = static_cast<unsigned char>(value);
+  return true;
+}
+
+bool namedKey(std::string_view name, std::string& key) {
+  for (const NamedKey& named : kNamed) {
+    if (named.name == name) {
+      key = named.extended ? extendedKey(named.code) : ordinaryKey(named.code);
+      return true;
+    }
+  }
+  unsigned char code = 0;
+  if (name.size() >= 2 && name[0] == 'F' && readByte(name.substr(1), code) && code >= 1 &&
+      code <= 10) {
+    key = extendedKey(static_cast<unsigned char>(scan::kF1 + code - 1));
+    return true;
+  }
+  if (name.size() >= 2 && name[0] == '#' && readByte(name.substr(1), code) && code != 0) {
+    key = ordinaryKey(code);
+    return true;
+  }
+  if (name.size() >= 3 && name.substr(0, 2) == "X:" && readByte(name.substr(2), code)) {
+    key = extendedKey(code);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> parseKeyScript(std::string_view script) {
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    const char c = script[i];
+    if (c == '\n') {
+      keys.push_back(ordinaryKey(13));
+    } else if (c == '<') {
+      const auto close = script.find('>', i + 1);
+      if (close == std::string_view::npos) {
+        throw KeyScriptError("unclosed '<' in key script at character " + std::to_string(i + 1));
+      }
+      const std::string_view name = script.substr(i + 1, close - i - 1);
+      std::string key;
+      if (!namedKey(name, key)) {
+        throw KeyScriptError("unknown key <" + std::string(name) + "> in key script");
+      }
+      keys.push_back(std::move(key));
+      i = close;
+    } else {
+      keys.push_back(ordinaryKey(static_cast<unsigned char>(c)));
+    }
+  }
+  return keys;
+}
+
+}  // namespace korvane

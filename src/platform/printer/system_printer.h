@@ -1,0 +1,14 @@
+// The program's own printer, the one used when no other is chosen.
+#pragma once
+
+#include <memory>
+
+#include "console/printer_stream.h"
+
+namespace korvane {
+
+// The system's default print queue where a spooler is built in; otherwise a printer that reports
+// "out of paper or not turned on" at the first byte, as a computer with none attached would.
+std::unique_ptr<PrinterPort> makeSystemPrinter();
+
+}  // namespace korvane

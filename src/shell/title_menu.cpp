@@ -1,0 +1,118 @@
+// The title picture, the main menu with its error trap, and the exit.
+#include <string_view>
+
+#include "design/design.h"
+#include "driver/driver.h"
+#include "numtext/number_text.h"
+#include "shell/shell.h"
+#include "state/failure.h"
+
+namespace korvane {
+namespace {
+
+struct MenuItem {
+  const char* text;
+  void (*dialogue)(Console&, DesignState&);
+};
+
+constexpr MenuItem kMenu[] = {
+    {"1. CALCULATE DRIVER PARAMETERS", driverCalculator},
+    {"2. DESIGN OPTIMUM PORTED ENCLOSURE", optimumVentedDesign},
+    {"3. DESIGN MODIFIED PORTED ENCLOSURE", modifiedVentedDesign},
+    {"4. DESIGN SEALED ENCLOSURE", sealedDesign},
+    {"5. CALCULATE ENCLOSURE DIMENSIONS", enclosureDimensions},
+    {"6. CALCULATE LENGTH OF PORT", ventLengthCalculator},
+    {"7. GET DRIVER DATAFILE FROM DISK", loadDriverFile},
+    {"8. SAVE DRIVER DATAFILE TO DISK", saveDriverFile},
+    {"9. EXIT THE PROGRAM", nullptr},
+};
+
+void writeAt(Console& con, int row, int column, std::string_view text) {
+  con.placeCursor(row, column);
+  con.writeText(text);
+  con.endLine();
+}
+
+// Draws the menu and takes keys until one types a digit from 1 to 9; returns that digit.
+int menuPass(Console& con, DesignState& state) {
+  con.clearScreen();
+  state.designKind = "NULL";
+  writeAt(con, 3, 25, "LOUDSPEAKER ANALYSIS PROGRAM");
+  for (int i = 0; i < 9; ++i) writeAt(con, 10 + i, 20, kMenu[i].text);
+  writeAt(con, 22, 28, "ENTER SELECTION (1-9)");
+  for (;;) {
+    // The key queue is read by a blocking wait: nothing spins while the menu waits.
+    state.menuChoice = con.waitKey();
+    const double choice = parseNumber(state.menuChoice);
+    if (choice >= 1 && choice <= 9) return static_cast<int>(choice);
+  }
+}
+
+}  // namespace
+
+void titleScreen(Console& con, DesignState& state) {
+  // Any failure from here on ends at a new menu pass; the title has none of its own.
+  try {
+    con.selectGraphicsScreen();
+    con.keyLegendOff();
+    con.clearScreen();
+    con.drawBox(150, 75, 190, 120);
+    con.drawLine(190, 85, 300, 50);
+    con.drawLine(190, 110, 300, 145);
+    con.drawLine(300, 50, 300, 145);
+    writeAt(con, 11, 40, "KORVANE");
+    writeAt(con, 13, 40, "FOR THE IBM COMPATABLE COMPUTER");
+    writeAt(con, 15, 40, "REV  2.06");
+    state.keyPress = con.waitKey();
+    state.graphFreqScale = 0.05;
+  } catch (const Failure& failure) {
+    errorTrap(con, failure.code);
+  }
+  mainMenu(con, state);
+}
+
+void mainMenu(Console& con, DesignState& state) {
+  for (;;) {
+    try {
+      const int choice = menuPass(con, state);
+      if (choice == 9) exitProgram(con);
+      kMenu[choice - 1].dialogue(con, state);
+    } catch (const Failure& failure) {
+      errorTrap(con, failure.code);
+    }
+  }
+}
+
+void exitProgram(Console& con) {
+  con.selectTextScreen();
+  con.keyLegendOn();
+  con.clearScreen();
+  con.endProgram();
+}
+
+void errorTrap(Console& con, std::int16_t errorCode) {
+  switch (errorCode) {
+    case kPrinterOutOfPaper:
+      con.writeText("PRINTER OUT OF PAPER OR NOT TURNED ON");
+      break;
+    case kFileNotFound:
+      con.writeText("DATA FILE(S) NOT FOUND");
+      break;
+    case kDiskFull:
+      con.writeText("DISK IS FULL!!");
+      break;
+    case kWriteProtected:
+      con.writeText("DISK IS WRITE PROTECTED!!");
+      break;
+    case kDriveNotReady:
+      con.writeText("DRIVE NOT READY- CHECK DRIVE");
+      break;
+    default:
+      con.writeText("ERROR HAS OCCURED, THE CURRENT ERROR CODE=");
+      con.writeText(formatPlain(errorCode));
+  }
+  con.endLine();
+  con.waitSeconds(4);
+}
+
+}  // namespace korvane

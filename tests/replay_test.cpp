@@ -1,0 +1,80 @@
+// korvane-replay as other tools drive it: options, key scripts, screens, images, exit statuses.
+#include "support/replay.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane::testing {
+namespace {
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(Replay, UsageErrorsExitWithStatus2AndSaySo) {
+  struct Case {
+    const char* keys;
+    const char* arguments;
+    const char* says;
+  } cases[] = {
+      {"", "--colour red", "unknown option --colour"},
+      {"", "--screen", "missing value after --screen"},
+      {"<Enter><Blink>", "", "unknown key <Blink>"},
+      {"a<Esc", "", "unclosed '<'"},
+      {"", "--printer p --printer-fault jam@3", "unknown printer fault 'jam'"},
+      {"", "--printer p --printer-fault paper-out@0", "KIND@N"},
+      {"", "--printer p --printer-fault timeout", "KIND@N"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    ReplayFolder folder;
+    const ReplayResult result = folder.run(c.keys, c.arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.errors.find(c.says), std::string::npos) << result.errors;
+  }
+}
+
+TEST(Replay, OutputThatCannotBeWrittenExitsWithStatus1) {
+  ReplayFolder folder;
+  const ReplayResult result = folder.run("x", "--screen no/such/folder/screen.txt");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.errors.find("screen"), std::string::npos);
+}
+
+TEST(Replay, ScreensAtEveryWaitAndTheFinalScreen) {
+  ReplayFolder folder;
+  const ReplayResult result = folder.run("x0<F1>", "--screens all.txt --screen last.txt");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  const std::string all = folder.read("all.txt");
+  // One wait before each of the three keys, and a last one where the script ran out.
+  EXPECT_EQ(count(all, "--- key\n"), 4);
+  EXPECT_EQ(all.find("--- key\n"), 0u);
+  const std::string last = folder.read("last.txt");
+  EXPECT_EQ(count(last, "\n"), 25);
+  EXPECT_EQ(last.substr(0, 81), std::string(80, ' ') + "\n");
+  EXPECT_NE(
+      last.find(
+          "                   9. EXIT THE PROGRAM                                          \n"),
+      std::string::npos);
+}
+
+TEST(Replay, KeysFromStandardInputAndItemNine) {
+  ReplayFolder folder;
+  const ReplayResult result = folder.run("x9", "--screens all.txt", true);
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(count(folder.read("all.txt"), "--- key\n"), 2);
+}
+
+TEST(Replay, ImageIsTheCanvasAsPbm) {
+  ReplayFolder folder;
+  ASSERT_EQ(folder.run("", "--image title.pbm").status, 0);
+  const std::string image = folder.read("title.pbm");
+  ASSERT_EQ(image.size(), 11u + 16000u);
+  EXPECT_EQ(image.substr(0, 11), "P4\n640 200\n");
+  // Pixel (150, 75), the magnet's top left corner, is lit.
+  EXPECT_TRUE(static_cast<unsigned char>(image[11 + 75 * 80 + 150 / 8]) & (0x80 >> (150 % 8)));
+}
+
+}  // namespace
+}  // namespace korvane::testing
