@@ -1,7 +1,6 @@
 // The terminal painter: its bytes, replayed on a small model of a terminal, give the wanted
 // picture; and what typing a key and drawing a whole screen cost in bytes.
 #include "platform/terminal/terminal_painter.h"
-#include "shell/shell.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "shell/shell.h"
 #include "support/session.h"
 
 namespace korvane {
