@@ -69,6 +69,9 @@ class TmuxTerminal {
     std::ofstream(folder_ / "run.sh")
         << "cd " << quoted(folder_.string()) << "\n"
         << "ulimit -c 0\n"
+        // A sanitizer build would take a sent SIGSEGV over once the terminal is restored, and
+        // end with its own status; the test wants the plain death by the signal.
+        << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0\"\n"
         << "stty -g > before\n"
         << "sh -c 'echo $$ > pid; exec \"$0\"' " << quoted(KORVANE_PROGRAM) << " 2> err\n"
         << "echo $? > status\n"

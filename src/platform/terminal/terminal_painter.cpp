@@ -13,7 +13,7 @@ int indexOf(int row, int column) {
 
 // CSI row;col H, at most 8 bytes on this grid.
 std::string placement(int row, int column) {
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "\x1b[%d;%dH", row, column);
   return text;
 }
