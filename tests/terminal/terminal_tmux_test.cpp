@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -252,9 +253,12 @@ TEST_F(TerminalInTmux, RefusesATerminalSmallerThan80By25) {
   ASSERT_TRUE(terminal.started());
   ASSERT_TRUE(terminal.waitForEnd());
   EXPECT_EQ(terminal.exitStatus(), 1);
-  EXPECT_EQ(terminal.file("err"),
-            "korvane: korvane needs a terminal of at least 80 x 25 characters; this one is 79 x "
-            "25\n");
+  // One line, whatever the program puts before it.
+  const std::string err = terminal.file("err");
+  EXPECT_NE(err.find("a terminal of at least 80 x 25 characters is needed; this one is 79 x 25\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   expectRestored(terminal);
 }
 
@@ -266,7 +270,7 @@ TEST_F(TerminalInTmux, WaitsWhileTooSmallAndRedrawsWhenBigAgain) {
   terminal.sendKeys("Space");
   ASSERT_TRUE(terminal.waitForText("9. EXIT THE PROGRAM")) << terminal.screenText();
   terminal.resize(60, 20);
-  EXPECT_TRUE(terminal.waitForText("korvane needs a terminal of at least 80 x 25"))
+  EXPECT_TRUE(terminal.waitForText("korvane: a terminal of at least 80 x 25"))
       << terminal.screenText();
   terminal.resize(80, 25);
   EXPECT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();

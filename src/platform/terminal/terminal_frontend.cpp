@@ -142,7 +142,7 @@ TerminalSize terminalSize() {
 std::string tooSmallMessage(TerminalSize size) {
   char text[160];
   std::snprintf(text, sizeof text,
-                "korvane needs a terminal of at least 80 x 25 characters; this one is %d x %d",
+                "a terminal of at least 80 x 25 characters is needed; this one is %d x %d",
                 size.columns, size.rows);
   return text;
 }
@@ -157,17 +157,17 @@ void drainWakePipe() {
 
 TerminalFrontend::TerminalFrontend() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    throw std::runtime_error("korvane needs a terminal: standard input and output must be one");
+    throw std::runtime_error("standard input and output must be a terminal");
   }
   const TerminalSize size = terminalSize();
   if (!size.fits()) throw std::runtime_error(tooSmallMessage(size));
-  if (gTerminal.active) throw std::runtime_error("the terminal is already in use by korvane");
+  if (gTerminal.active) throw std::runtime_error("the terminal is already in use");
   if (::tcgetattr(STDIN_FILENO, &gTerminal.saved) != 0) {
-    throw std::runtime_error("korvane cannot read the terminal's settings");
+    throw std::runtime_error("cannot read the terminal's settings");
   }
   int wake[2];
   if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-    throw std::runtime_error("korvane cannot set up its terminal wake-up pipe");
+    throw std::runtime_error("cannot set up the terminal's wake-up pipe");
   }
   gTerminal.wakeRead = wake[0];
   gTerminal.wakeWrite = wake[1];
@@ -232,7 +232,7 @@ void TerminalFrontend::handleResize() {
 void TerminalFrontend::waitUntilBigEnough() {
   for (TerminalSize size = terminalSize(); !size.fits(); size = terminalSize()) {
     // One line, cut to the width so that it cannot wrap.
-    const std::string message = tooSmallMessage(size);
+    const std::string message = "korvane: " + tooSmallMessage(size);
     writeAll("\x1b[0m\x1b[H\x1b[2J" + message.substr(0, size.columns > 0
                                                             ? static_cast<std::size_t>(size.columns)
                                                             : std::string::npos));
@@ -242,8 +242,9 @@ void TerminalFrontend::waitUntilBigEnough() {
       char bytes[256];
       const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
       if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) throw ProgramEnded{};
-      if (count > 0 && std::find(bytes, bytes + count, kCtrlC) != bytes + count)
+      if (count > 0 && std::find(bytes, bytes + count, kCtrlC) != bytes + count) {
         throw ProgramEnded{};
+      }
     }
     gTerminal.resized = 0;
     drainWakePipe();
