@@ -163,12 +163,15 @@ class TerminalInTmux : public ::testing::Test {
     if (!folder_.empty()) fs::remove_all(folder_);
   }
 
-  // The screen korvane-replay shows after the keys: the picture the terminal must show too.
+  // The screen korvane-replay records where the program waits once the keys have run out: the
+  // picture the terminal must show at that wait too.
   std::vector<std::string> replayScreen(const std::string& keys) {
     std::ofstream(folder_ / "keys") << keys;
     output(quoted(KORVANE_REPLAY) + " --keys " + quoted((folder_ / "keys").string()) +
-           " --screen " + quoted((folder_ / "screen").string()));
-    return lines(readFile(folder_ / "screen"));
+           " --screens " + quoted((folder_ / "screens").string()));
+    const std::vector<std::string> screens = lines(readFile(folder_ / "screens"));
+    if (screens.size() < 25) return screens;
+    return {screens.end() - 25, screens.end()};
   }
 
   // The terminal is as it was: the same settings, the main screen, the cursor shown.
@@ -223,6 +226,35 @@ TEST_F(TerminalInTmux, AnyKeyFormLeavesTheTitle) {
     terminal.sendKeys("9");
     ASSERT_TRUE(terminal.waitForEnd());
     EXPECT_EQ(terminal.exitStatus(), 0);
+  }
+}
+
+TEST_F(TerminalInTmux, TheLineEditorGetsTheKeysAsTyped) {
+  // Keys as tmux sends them, and the same keys in the headless runner's notation: the terminal
+  // must show what korvane-replay shows. Item 6 asks for a number first.
+  struct Case {
+    const char* tmuxKeys;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"Space 6 1 2 BSpace 3 4 Left", " 612<Bksp>34<Left>"},
+      {"Space 6 1 2 C-h 5", " 612<Bksp>5"},
+      {"Space 6 1 2 Escape 7", " 612<Esc>7"},
+      // Keys the editor ignores must not leak a byte of their sequences into the line.
+      {"Space 6 1 Up Down Right Home End PPage NPage IC DC F1 F4 F5 F8 F10 M-x 2",
+       " 61<Up><Down><Right><Home><End><PgUp><PgDn><Ins><Del><F1><F4><F5><F8><F10><X:45>2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tmuxKeys);
+    const std::vector<std::string> expected = replayScreen(c.script);
+    TmuxTerminal terminal(folder_, 80, 25);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.waitForText("KORVANE")) << terminal.screenText();
+    terminal.sendKeys(c.tmuxKeys);
+    EXPECT_TRUE(terminal.waitForScreen(expected)) << terminal.screenText();
+    terminal.sendKeys("C-c");
+    ASSERT_TRUE(terminal.waitForEnd());
+    expectRestored(terminal);
   }
 }
 
