@@ -51,6 +51,12 @@ void writeAll(const char* bytes, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(STDOUT_FILENO, bytes, size);
     if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN) {
+      // Someone set the terminal non-blocking: wait until it takes more.
+      pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+      ::poll(&out, 1, -1);
+      continue;
+    }
     if (written <= 0) return;  // the terminal is gone; reading will tell
     bytes += written;
     size -= static_cast<std::size_t>(written);
@@ -60,7 +66,7 @@ void writeAll(const std::string& bytes) {
   writeAll(bytes.data(), bytes.size());
 }
 
-// Async-signal-safe: write, tcsetattr and sigaction only.
+// Async-signal-safe: write, poll, tcsetattr and sigaction only.
 void restoreFromSignal(int signal) {
   if (gTerminal.active) {
     gTerminal.active = 0;
