@@ -7,6 +7,7 @@
 #include "disk_test_helpers.h"
 #include "driver/driver.h"
 #include "state/failure.h"
+#include "support/replay.h"
 #include "support/session.h"
 
 namespace korvane::testing {
@@ -392,6 +393,17 @@ TEST_F(DriverFiles, DiskFullShowsItsMessage) {
   }
   EXPECT_EQ(rowAtTrap(s, 11), "DISK IS FULL!!");
   EXPECT_TRUE(folder.names().empty());
+}
+
+TEST(DriverFilesReplay, MeasureSaveAndLoadInTheWholeProgram) {
+  ReplayFolder folder;
+  const ReplayResult saved = folder.run(" 1TEST\n6\n30\n36\n22\n41\n1\n45\nnn8test\n9");
+  ASSERT_EQ(saved.status, 0) << saved.errors;
+  EXPECT_EQ(folder.read("TEST.DRI"), "TEST\r\n 30 \r\n .64460256389031 \r\n 1.43625 \r\n");
+  // A fresh run loads it and saves it again under another name.
+  const ReplayResult copied = folder.run(" 7test\n8copy\n9");
+  ASSERT_EQ(copied.status, 0) << copied.errors;
+  EXPECT_EQ(folder.read("COPY.DRI"), folder.read("TEST.DRI"));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The driver-file listing: cells four to a row, then the free bytes of the current file system.
 #include "driver/driver_listing.h"
 
+#include <string_view>
+#include <vector>
+
 #include "disk/disk.h"
 #include "numtext/number_text.h"
 
