@@ -1,6 +1,7 @@
 // korvane: the program in a window where a display can be opened, otherwise in the terminal.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -111,6 +112,9 @@ int run(Choice choice) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A save past the file-size limit must fail with EFBIG, reported as a full disk, rather than
+  // end the program with its temporary file left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     return run(parseArguments(argc, argv));
   } catch (const UsageError& error) {

@@ -1,4 +1,5 @@
 // korvane-replay: runs the program headless from a key script and records what it shows and prints.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -138,6 +139,9 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A save past the file-size limit must fail with EFBIG, reported as a full disk, rather than
+  // end the program with its temporary file left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     return run(parseOptions(argc, argv));
   } catch (const UsageError& error) {
