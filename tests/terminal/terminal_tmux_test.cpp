@@ -268,7 +268,13 @@ TEST_F(TerminalInTmux, SignalsRestoreTheTerminal) {
                         {SIGHUP, 128 + SIGHUP},
                         {SIGINT, 128 + SIGINT},
                         {SIGSEGV, 128 + SIGSEGV},
-                        {SIGABRT, 128 + SIGABRT}};
+                        {SIGABRT, 128 + SIGABRT},
+                        // Signals no key sends in raw mode, whose default action ends a program.
+                        {SIGQUIT, 128 + SIGQUIT},
+                        {SIGPIPE, 128 + SIGPIPE},
+                        {SIGUSR1, 128 + SIGUSR1},
+                        {SIGALRM, 128 + SIGALRM},
+                        {SIGXCPU, 128 + SIGXCPU}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.signal);
     TmuxTerminal terminal(folder_, 80, 25);
@@ -278,6 +284,33 @@ TEST_F(TerminalInTmux, SignalsRestoreTheTerminal) {
     ASSERT_TRUE(terminal.waitForEnd());
     EXPECT_EQ(terminal.exitStatus(), c.status);
     expectRestored(terminal);
+  }
+}
+
+TEST_F(TerminalInTmux, SignalsRestoreTheTerminalWhereverTheProgramWaits) {
+  // Typing an answer (the input mark shown), and the error trap's four-second pause.
+  struct Case {
+    const char* tmuxKeys;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Space 6 1 2", "? 12"},
+      {"Space 1 Z Enter 6 Enter 3 0 Enter 3 6 Enter 3 0 Enter 3 0 Enter",
+       "ERROR HAS OCCURED, THE CURRENT ERROR CODE= 11"},
+  };
+  for (const Case& c : cases) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGSEGV}) {
+      SCOPED_TRACE(std::string(c.shown) + ", signal " + std::to_string(signal));
+      TmuxTerminal terminal(folder_, 80, 25);
+      ASSERT_TRUE(terminal.started());
+      ASSERT_TRUE(terminal.waitForText("KORVANE")) << terminal.screenText();
+      terminal.sendKeys(c.tmuxKeys);
+      ASSERT_TRUE(terminal.waitForText(c.shown)) << terminal.screenText();
+      ASSERT_EQ(::kill(terminal.programId(), signal), 0);
+      ASSERT_TRUE(terminal.waitForEnd());
+      EXPECT_EQ(terminal.exitStatus(), 128 + signal);
+      expectRestored(terminal);
+    }
   }
 }
 

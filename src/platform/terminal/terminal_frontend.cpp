@@ -29,9 +29,11 @@ constexpr char kRestoreSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 constexpr int kCtrlC = 3;
 constexpr auto kEscapeWait = std::chrono::milliseconds(50);
 
-// Signals that end the program: the terminal is put back first.
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGSEGV,
-                                  SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Signals that end the program (every one whose default action does): the terminal is put back
+// first.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGSEGV,   SIGABRT, SIGBUS,  SIGFPE,
+                                  SIGILL,  SIGQUIT, SIGTRAP, SIGSYS,    SIGXCPU, SIGXFSZ, SIGPIPE,
+                                  SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF};
 constexpr int kEndingCount = static_cast<int>(std::size(kEndingSignals));
 
 // What the signal handlers need; only one TerminalFrontend is alive at a time.
@@ -82,8 +84,11 @@ extern "C" void onEndingSignal(int signal, siginfo_t* info, void*) {
   const int savedErrno = errno;
   restoreFromSignal(signal);
   // A fault happens again on return, now under the previous action (a sanitizer's report or
-  // the core dump sees the real fault); a sent signal is sent again.
-  if (info == nullptr || info->si_code <= 0) ::raise(signal);
+  // the core dump sees the real fault); any other signal, sent or the kernel's, is sent again.
+  const bool fault =
+      info != nullptr && info->si_code > 0 &&
+      (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL);
+  if (!fault) ::raise(signal);
   errno = savedErrno;
 }
 

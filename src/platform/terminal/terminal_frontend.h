@@ -14,7 +14,8 @@ class TerminalFrontend final : public Frontend {
  public:
   // Takes over the terminal on standard input and output: raw mode (Ctrl+C arrives as a key),
   // the alternate screen, the cursor hidden, and handlers that put it all back on SIGTERM, SIGHUP,
-  // SIGINT and the crash signals before the signal takes its usual course. Throws
+  // SIGINT, the crash signals and every other signal that ends a program, before the signal takes
+  // its usual course. Throws
   // std::runtime_error with a one-line message when standard input or output is no terminal,
   // the terminal is smaller than 80 x 25, or another TerminalFrontend is alive.
   TerminalFrontend();
