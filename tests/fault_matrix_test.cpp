@@ -4,6 +4,9 @@
 // the fault stays, the message stands below the dialogue's last line, the menu comes back, and the
 // state record is as it stood before the fault.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -312,6 +315,49 @@ TEST_F(DiskFaultMatrix, SaveOnADiskThatFillsAtEveryByte) {
     EXPECT_EQ(openDescriptors(), open);
     if (HasFailure()) return;
   }
+}
+
+TEST_F(DiskFaultMatrix, SaveBeyondTheProgramsFileSizeLimitIsAFullDisk) {
+  // korvane-replay itself, started under a file-size limit with SIGXFSZ at its default action, as
+  // a shell with `ulimit -f` starts it: the save fails as a full disk, and the program goes on.
+  folder.write("keys", " 8woofer\n");
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, out[1]);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  char* argv[] = {const_cast<char*>("korvane-replay"), const_cast<char*>("--keys"),
+                  const_cast<char*>("keys"),           const_cast<char*>("--screens"),
+                  const_cast<char*>("/dev/stdout"),    const_cast<char*>("--printer"),
+                  const_cast<char*>("/dev/null"),      nullptr};
+  pid_t pid = -1;
+  int spawned;
+  {
+    const FileSizeLimit room(10);
+    spawned = posix_spawn(&pid, KORVANE_REPLAY, &actions, &attributes, argv, environ);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ::close(out[1]);
+  ASSERT_EQ(spawned, 0);
+  std::string screens;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) screens.append(buffer, n);
+  ::close(out[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_NE(screens.find("\nDISK IS FULL!!"), std::string::npos);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"keys"});  // no temporary file left
 }
 
 TEST_F(DiskFaultMatrix, FolderRemovedUnderTheProgram) {
