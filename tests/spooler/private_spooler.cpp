@@ -38,7 +38,7 @@ constexpr const char* kTools =
 constexpr const char* kInstall =
     "apt-get install --no-install-recommends cups-daemon cups-client cups-bsd";
 // The administration tools live in sbin, which a test's PATH may lack.
-constexpr const char* kToolPath = "PATH=\"$PATH:/usr/sbin:/sbin\" ";
+constexpr const char* kToolPath = "export PATH=\"$PATH:/usr/sbin:/sbin\"; ";
 
 // The test printer. It names itself when CUPS lists its backends; given a job it copies it to
 // OUT/<job number>, or, as MODE says, pretends to be offline or out of paper (exit 4, which stops
@@ -157,7 +157,8 @@ PrivateSpooler::PrivateSpooler() : root_(processFolder()) {
     fail("the test printer runs as root under cupsd, so these tests need root");
   } else if (root_.empty()) {
     fail("no temporary folder for cupsd");
-  } else if (shell(std::string(kToolPath) + "command -v " + kTools) != 0) {
+  } else if (shell(std::string(kToolPath) + "for tool in " + kTools +
+                   "; do command -v \"$tool\" || exit 1; done") != 0) {
     fail(std::string("cupsd and the CUPS tools are not installed (") + kInstall + ")");
   } else {
     start();
