@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "console/printer_stream.h"
@@ -110,6 +111,13 @@ INSTANTIATE_TEST_SUITE_P(RealSpooler, UnavailableQueue,
                                            QueueCase{"Rejecting", "cupsreject"},
                                            QueueCase{"NoDefaultDestination", "lpadmin -x"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RealSpooler, AJobTheSpoolerRefusesIsAnIoError) {
+  ASSERT_TRUE(spooler.command(std::string("lpadmin -u deny:root -p ") + kTestQueue));
+  EXPECT_EQ(port.send('R'), PrinterStatus::kIoError);
+  port.finishJob();
+  EXPECT_TRUE(noJobUnderWay());
+}
 
 TEST_F(RealSpooler, ASilentSpoolerIsATimeOut) {
   SpoolerPrinterPort quick(makeCupsLink({750, 0.2}));

@@ -41,7 +41,7 @@ class CupsLink : public SpoolerLink {
   bool timedOut_ = false;
 };
 
-// The spooler's default answer to a password request would prompt on the terminal.
+// libcups' own password callback would prompt on the terminal.
 const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
   return nullptr;
 }
@@ -97,7 +97,9 @@ void CupsLink::disconnect() {
   http_ = nullptr;
 }
 
+// The default as lp sees it: the user's own (lpoptions) or else the server's.
 SpoolerReply CupsLink::defaultDestination(Destination& destination) {
+  if (http_ == nullptr) return SpoolerReply::kBroken;
   cups_dest_t* dest = cupsGetNamedDest(http_, nullptr, nullptr);
   if (dest == nullptr) return failure();
   destination.name = dest->name;
@@ -141,18 +143,21 @@ SpoolerReply CupsLink::createJob(const std::string& destination, int& jobId) {
 }
 
 SpoolerReply CupsLink::startDocument(const std::string& destination, int jobId) {
+  if (http_ == nullptr) return SpoolerReply::kBroken;
   const http_status_t status =
       cupsStartDocument(http_, destination.c_str(), jobId, kDocumentName, CUPS_FORMAT_RAW, 1);
   return status == HTTP_STATUS_CONTINUE ? SpoolerReply::kDone : failure();
 }
 
 SpoolerReply CupsLink::writeDocument(const std::uint8_t* bytes, std::size_t size) {
+  if (http_ == nullptr) return SpoolerReply::kBroken;
   const http_status_t status =
       cupsWriteRequestData(http_, reinterpret_cast<const char*>(bytes), size);
   return status == HTTP_STATUS_CONTINUE ? SpoolerReply::kDone : failure();
 }
 
 SpoolerReply CupsLink::finishDocument(const std::string& destination) {
+  if (http_ == nullptr) return SpoolerReply::kBroken;
   const ipp_status_t status = cupsFinishDocument(http_, destination.c_str());
   return status <= IPP_STATUS_OK_EVENTS_COMPLETE ? SpoolerReply::kDone : failure();
 }
@@ -188,8 +193,13 @@ SpoolerReply CupsLink::failure() const {
 }
 
 // Sends the request (which it frees) on the link's connection; the response, if any, is the
-// caller's to free.
+// caller's to free. Never on libcups' default connection, whose waits are not ours.
 SpoolerReply CupsLink::exchange(ipp_t* request, const std::string& resource, ipp_t** response) {
+  if (http_ == nullptr) {
+    ippDelete(request);
+    *response = nullptr;
+    return SpoolerReply::kBroken;
+  }
   *response = cupsDoRequest(http_, request, resource.c_str());
   if (*response == nullptr || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return failure();
   return SpoolerReply::kDone;
