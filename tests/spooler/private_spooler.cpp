@@ -181,12 +181,13 @@ void PrivateSpooler::stop() {
   pid_ = 0;
 }
 
+// Never kill(0, ...): that would signal the test's own process group.
 void PrivateSpooler::pause() {
-  kill(pid_, SIGSTOP);
+  if (pid_ > 0) kill(pid_, SIGSTOP);
 }
 
 void PrivateSpooler::resume() {
-  kill(pid_, SIGCONT);
+  if (pid_ > 0) kill(pid_, SIGCONT);
 }
 
 void PrivateSpooler::setPrinter(const std::string& mode) const {
@@ -217,7 +218,7 @@ std::vector<std::string> PrivateSpooler::printed() const {
   return contents;
 }
 
-bool PrivateSpooler::start() {
+void PrivateSpooler::start() {
   std::error_code ignored;
   for (const fs::directory_entry& entry : fs::directory_iterator(root_)) {
     fs::remove_all(entry.path(), ignored);
@@ -262,18 +263,16 @@ bool PrivateSpooler::start() {
   if (spawned != 0) {
     pid_ = 0;
     fail("cannot start " + cupsd);
-    return false;
+    return;
   }
-  if (!waitUntilRunning()) return false;
+  if (!waitUntilRunning()) return;
   std::string output;
   if (!command(std::string("lpadmin -p ") + kTestQueue +
                    " -E -v korvanetest:/ -o printer-error-policy=abort-job",
                &output) ||
       !command(std::string("lpadmin -d ") + kTestQueue, &output)) {
     fail("cannot set up the test queue: " + output);
-    return false;
   }
-  return true;
 }
 
 void PrivateSpooler::writeFiles() const {

@@ -45,7 +45,7 @@ class PrivateSpooler {
   std::vector<std::string> printed() const;
 
  private:
-  bool start();
+  void start();
   void writeFiles() const;
   bool waitUntilRunning();
   void fail(const std::string& why);
