@@ -1,0 +1,58 @@
+// The terminal front end: the 80 x 25 picture drawn in a text terminal, keys read from it raw.
+// Needs nothing but POSIX terminal calls.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "console/frontend.h"
+#include "platform/terminal/terminal_painter.h"
+
+namespace korvane {
+
+class TerminalFrontend final : public Frontend {
+ public:
+  // Takes over the terminal on standard input and output: raw mode (Ctrl+C arrives as a key),
+  // the alternate screen, the cursor hidden, and handlers that put it all back on SIGTERM, SIGHUP,
+  // SIGINT and the crash signals before the signal takes its usual course. Throws
+  // std::runtime_error with a one-line message when standard input or output is no terminal,
+  // the terminal is smaller than 80 x 25, or another TerminalFrontend is alive.
+  TerminalFrontend();
+  // Restores the terminal (see restore).
+  ~TerminalFrontend() override;
+  TerminalFrontend(const TerminalFrontend&) = delete;
+  TerminalFrontend& operator=(const TerminalFrontend&) = delete;
+
+  // Draws the cells that changed since the last show in one write (everything the first time and
+  // after a resize). While the terminal is smaller than 80 x 25 it shows a one-line message and
+  // blocks until it is big enough again. Throws ProgramEnded on Ctrl+C or a lost terminal then.
+  void show(const Display& display) override;
+  // Reads and decodes what was typed; with block, waits in poll until a key is queued. A lone Esc
+  // is told from the start of a key's sequence by waiting about 50 ms for more. Throws
+  // ProgramEnded on Ctrl+C, when the terminal is gone, and after restore.
+  void takeKeys(KeyQueue& queue, bool block) override;
+  // Blocks until the seconds have passed on the monotonic clock, queueing keys meanwhile. Throws
+  // as takeKeys.
+  void pause(int seconds, KeyQueue& queue) override;
+  // Leaves the alternate screen, shows the cursor, puts the terminal modes and the signal
+  // handlers back. Idempotent; later show calls draw nothing.
+  void restore() override;
+
+ private:
+  void receive(KeyQueue& queue, int timeoutMs);
+  void readInput();
+  void decodePending(KeyQueue& queue);
+  void handleResize();
+  void waitUntilBigEnough();
+  void paint();
+
+  ScreenCells wanted_;      // what the console shows
+  ScreenCells shown_;       // what the terminal shows
+  bool shownOnce_ = false;  // wanted_ holds a picture
+  bool fullRedraw_ = true;  // the terminal's picture is unknown: clear and draw all
+  bool active_ = true;
+  std::string pending_;  // the start of an escape sequence whose tail may still come
+  std::chrono::steady_clock::time_point pendingSince_;
+};
+
+}  // namespace korvane

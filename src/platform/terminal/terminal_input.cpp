@@ -1,0 +1,172 @@
+// The terminal input decoder: ordinary bytes, CSI (ESC [) and SS3 (ESC O) sequences, Alt+letter.
+#include "platform/terminal/terminal_input.h"
+
+#include <utility>
+
+#include "console/keys.h"
+
+namespace korvane {
+namespace {
+
+constexpr char kEsc = 27;
+// Longer parameter lists than this are no key of ours; dropping them bounds what is kept waiting.
+constexpr std::size_t kMaxParameters = 16;
+
+// One decoded unit: its length in bytes and its key (empty when the unit is dropped).
+struct Step {
+  std::size_t length = 0;
+  std::string key;
+  bool incomplete = false;  // the unit runs to the end of the bytes and needs more of them
+};
+
+Step incomplete() {
+  return {0, {}, true};
+}
+Step key(std::size_t length, std::string text) {
+  return {length, std::move(text), false};
+}
+Step dropped(std::size_t length) {
+  return {length, {}, false};
+}
+
+Step ordinaryByte(unsigned char byte) {
+  switch (byte) {
+    case 0:  // NUL would read as half of an extended key
+      return dropped(1);
+    case 127:  // most terminals send DEL for Backspace, some ^H
+      return key(1, ordinaryKey(8));
+    case 10:  // a pasted line feed ends a line like Enter
+      return key(1, ordinaryKey(13));
+    default:
+      return key(1, ordinaryKey(byte));
+  }
+}
+
+// The cursor and editing keys that end in a letter, in CSI and SS3 alike; 0 for none.
+unsigned char letterKey(char final) {
+  static constexpr std::string_view kFinals = "ABCDHFPQRS";
+  static constexpr unsigned char kScanCodes[] = {
+      scan::kUp,  scan::kDown, scan::kRight,  scan::kLeft,   scan::kHome,
+      scan::kEnd, scan::kF1,   scan::kF1 + 1, scan::kF1 + 2, scan::kF1 + 3};
+  const auto at = kFinals.find(final);
+  return at == std::string_view::npos ? 0 : kScanCodes[at];
+}
+
+// The keys of ESC [ n ~ (tmux, xterm, rxvt and the Linux console between them); 0 for none.
+unsigned char tildeKey(int number) {
+  struct TildeKey {
+    int number;
+    unsigned char scanCode;
+  };
+  static constexpr TildeKey kKeys[] = {
+      {1, scan::kHome},    {2, scan::kIns},     {3, scan::kDel},     {4, scan::kEnd},
+      {5, scan::kPgUp},    {6, scan::kPgDn},    {7, scan::kHome},    {8, scan::kEnd},
+      {11, scan::kF1},     {12, scan::kF1 + 1}, {13, scan::kF1 + 2}, {14, scan::kF1 + 3},
+      {15, scan::kF1 + 4}, {17, scan::kF1 + 5}, {18, scan::kF1 + 6}, {19, scan::kF1 + 7},
+      {20, scan::kF1 + 8}, {21, scan::kF1 + 9}};
+  for (const TildeKey& entry : kKeys) {
+    if (entry.number == number) return entry.scanCode;
+  }
+  return 0;
+}
+
+// The first parameter of a CSI (before any ';' that brings the modifiers): 1 when absent, -1 when
+// it is not a plain number (private sequences such as ESC [ ? ...).
+int firstParameter(std::string_view parameters) {
+  const std::string_view first = parameters.substr(0, parameters.find(';'));
+  if (first.empty()) return 1;
+  if (first.size() > 3) return -1;
+  int number = 0;
+  for (char c : first) {
+    if (c < '0' || c > '9') return -1;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+// ESC [ [ A..E: the Linux console's F1..F5.
+Step linuxFunctionKey(std::string_view rest) {
+  if (rest.size() < 4) return incomplete();
+  if (rest[3] >= 'A' && rest[3] <= 'E') return key(4, extendedKey(scan::kF1 + (rest[3] - 'A')));
+  return dropped(4);
+}
+
+// rest starts with ESC [.
+Step controlSequence(std::string_view rest) {
+  if (rest.size() > 2 && rest[2] == '[') return linuxFunctionKey(rest);
+  std::size_t at = 2;
+  while (at < rest.size() && rest[at] >= 0x20 && rest[at] <= 0x3F) ++at;
+  if (at - 2 > kMaxParameters) return dropped(at);
+  if (at == rest.size()) return incomplete();
+  const char final = rest[at];
+  // A control byte inside a sequence breaks it off; the byte itself still counts as typed.
+  if (final < 0x40 || final > 0x7E) return dropped(at);
+  const int number = firstParameter(rest.substr(2, at - 2));
+  const unsigned char scanCode = final == '~'  ? tildeKey(number)
+                                 : number == 1 ? letterKey(final)
+                                               : 0;
+  return scanCode ? key(at + 1, extendedKey(scanCode)) : dropped(at + 1);
+}
+
+// The keypad in application mode (ESC O p .. ESC O y and friends) types what its keys show.
+char keypadCharacter(char final) {
+  static constexpr std::string_view kFinals = "pqrstuvwxyMjklmnoX";
+  static constexpr std::string_view kTyped = "0123456789\r*+,-./=";
+  const auto at = kFinals.find(final);
+  return at == std::string_view::npos ? 0 : kTyped[at];
+}
+
+// rest starts with ESC O and has at least one byte more.
+Step singleShift(std::string_view rest) {
+  std::size_t at = 2;
+  while (at < rest.size() && ((rest[at] >= '0' && rest[at] <= '9') || rest[at] == ';')) ++at;
+  if (at - 2 > kMaxParameters) return dropped(at);
+  if (at == rest.size()) return incomplete();
+  const char final = rest[at];
+  if (final < 0x40 || final > 0x7E) {
+    // ESC O then a control byte: Alt+O, and the byte is read afresh.
+    return at == 2 ? key(2, extendedKey(scan::altLetter('O'))) : dropped(at);
+  }
+  if (const unsigned char scanCode = letterKey(final)) return key(at + 1, extendedKey(scanCode));
+  if (const char typed = keypadCharacter(final)) return key(at + 1, ordinaryKey(typed));
+  return dropped(at + 1);
+}
+
+// rest starts with ESC.
+Step escapeSequence(std::string_view rest) {
+  if (rest.size() < 2) return incomplete();
+  const char next = rest[1];
+  if (next == '[') return controlSequence(rest);
+  if (next == 'O') return rest.size() < 3 ? incomplete() : singleShift(rest);
+  if (const unsigned char scanCode = scan::altLetter(next)) return key(2, extendedKey(scanCode));
+  // Esc then anything else (another Esc too): the Esc key, and the next byte read afresh.
+  return key(1, ordinaryKey(kEsc));
+}
+
+// An unfinished sequence at the end of the bytes, when nothing more will come.
+Step unfinished(std::string_view rest) {
+  if (rest.size() == 1) return key(1, ordinaryKey(kEsc));
+  if (rest.size() == 2 && rest[1] == 'O') return key(2, extendedKey(scan::altLetter('O')));
+  return dropped(rest.size());
+}
+
+}  // namespace
+
+DecodedInput decodeTerminalInput(std::string_view bytes, bool moreMayFollow) {
+  DecodedInput out;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::string_view rest = bytes.substr(at);
+    Step step = rest[0] == kEsc ? escapeSequence(rest) : ordinaryByte(rest[0]);
+    if (step.incomplete) {
+      if (moreMayFollow) break;
+      step = unfinished(rest);
+    }
+    if (!step.key.empty()) out.keys.push_back(std::move(step.key));
+    at += step.length;
+  }
+  out.consumed = at;
+  return out;
+}
+
+}  // namespace korvane
