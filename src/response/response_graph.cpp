@@ -1,6 +1,106 @@
-// Not built yet.
+// The response graph: frame, grid, labels and the curve of responseDb over a logarithmic
+// frequency axis, then a wait for any key.
+#include <cmath>
+#include <string>
+
+#include "arith/checked.h"
+#include "numtext/number_text.h"
 #include "response/response.h"
+#include "response/response_model.h"
 
 namespace korvane {
-void responseGraph(Console&, DesignState&) {}
+namespace {
+
+constexpr double kPlotLeft = 75, kPlotRight = 525, kPlotTop = 20, kPlotBottom = 140;
+constexpr double kPixelsPerDecade = 450;
+constexpr double kZeroDbY = 44, kPixelsPerDb = 2.4;
+constexpr int kLevelGridFirstY = 44, kLevelGridLastY = 116, kLevelGridStep = 24;
+
+struct Label {
+  int row;
+  int column;
+  const char* text;
+};
+
+constexpr Label kLabels[] = {
+    {21, 30, "FREQUENCY (HERTZ)"},
+    {3, 69, "+10"},
+    {6, 69, " 0   dB"},
+    {9, 69, "-10"},
+    {12, 69, "-20"},
+    {15, 69, "-30"},
+    {18, 69, "-40"},
+};
+
+double log10Of(double v) {
+  return divide(naturalLog(v), naturalLog(10));
+}
+
+double roundedPixel(double v) {
+  return std::nearbyint(v);
+}  // to nearest, a half to even
+
+void drawGrid(Console& con) {
+  for (int i = 1; i <= 9; ++i) {
+    const double x = roundedPixel(add(kPlotLeft, mul(kPixelsPerDecade, log10Of(i))));
+    con.drawLine(x, kPlotTop, x, kPlotBottom);
+  }
+  for (int y = kLevelGridFirstY; y <= kLevelGridLastY; y += kLevelGridStep) {
+    con.drawLine(kPlotLeft, y, kPlotRight, y);
+  }
+}
+
+void writeLabels(Console& con) {
+  con.placeCursor(19, 8);
+  con.writeText(" 20               40        60     80   100");
+  con.writeText("      140     200");
+  con.endLine();
+  for (const Label& label : kLabels) {
+    con.placeCursor(label.row, label.column);
+    con.writeText(label.text);
+    con.endLine();
+  }
+}
+
+void drawCurve(Console& con, DesignState& state) {
+  for (state.freqHz = kFirstResponseHz; state.freqHz < kLastResponseHz;
+       state.freqHz += kResponseStepHz) {
+    const int f = state.freqHz, next = f + kResponseStepHz;
+    con.drawLine(graphX(state.graphFreqScale, f), graphY(state.responseDb[f]),
+                 graphX(state.graphFreqScale, next), graphY(state.responseDb[next]));
+  }
+}
+
+}  // namespace
+
+double graphX(double graphFreqScale, double freqHz) {
+  const double stretched = add(1, mul(graphFreqScale, sub(freqHz, kFirstResponseHz)));
+  return roundedPixel(add(kPlotLeft, mul(kPixelsPerDecade, log10Of(stretched))));
+}
+
+double graphY(double levelDb) {
+  return sub(kZeroDbY, mul(kPixelsPerDb, levelDb));
+}
+
+void responseGraph(Console& con, DesignState& state) {
+  con.selectGraphicsScreen();
+  con.clearScreen();
+  con.drawBox(kPlotLeft, kPlotTop, kPlotRight, kPlotBottom);
+  drawGrid(con);
+  writeLabels(con);
+  drawCurve(con, state);
+
+  con.placeCursor(1, 10);
+  con.writeText(state.driverName);
+  con.endLine();
+  con.placeCursor(23, 10);
+  con.writeText("VB=" + formatMasked("##.##", state.boxVolume) + " FT^3");
+  if (state.designKind == "PORTED") {
+    con.placeCursor(23, 56);
+    con.writeText("FB=" + formatMasked("##.#", state.boxTuning) + " HZ.");
+    con.endLine();
+  }
+  state.keyPress = con.waitKey();
+}
+
 }  // namespace korvane

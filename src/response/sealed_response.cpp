@@ -1,6 +1,31 @@
-// Not built yet.
+// The sealed-box model: a second-order high-pass of corner fc and quality qtc, evaluated at the
+// 37 table frequencies.
+#include "arith/checked.h"
 #include "response/response.h"
+#include "response/response_model.h"
 
 namespace korvane {
-void sealedResponse(Console&, DesignState&, double, double) {}
+
+double sealedLevel(double fc, double qtc, int freqHz) {
+  const double x = divide(freqHz, fc);
+  const double x2 = mul(x, x);
+  const double realSq = power(sub(x2, 1), 2);
+  const double dampingSq = power(divide(x, qtc), 2);
+  const double m = divide(x2, squareRoot(add(realSq, dampingSq)));
+  const double scaledLog = mul(20, naturalLog(m));
+  return divide(scaledLog, naturalLog(10));
+}
+
+void fillSealedTable(DesignState& state, double fc, double qtc) {
+  fillResponseTable(state, [&](int freqHz) { return sealedLevel(fc, qtc, freqHz); });
+}
+
+void sealedResponse(Console& con, DesignState& state, double fc, double qtc) {
+  con.endLine();
+  con.endLine();
+  con.writeText("CALCULATING . . .");
+  con.endLine();
+  fillSealedTable(state, fc, qtc);
+}
+
 }  // namespace korvane

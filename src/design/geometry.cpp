@@ -1,0 +1,28 @@
+// Box geometry, each formula through the checked arithmetic in its written order.
+#include "design/geometry.h"
+
+#include "arith/checked.h"
+
+namespace korvane {
+
+GoldenBox goldenProportion(double boxVolume) {
+  GoldenBox box;
+  box.grossVolume = mul(1.1, boxVolume);
+  box.grossCubicInches = mul(mul(1728, boxVolume), 1.1);
+  // A power below one in magnitude is taken of the magnitude, so a negative volume gives the
+  // dimensions of its magnitude.
+  box.boxWidth = power(box.grossCubicInches, 1.0 / 3.0);
+  box.boxDepth = mul(0.618, box.boxWidth);
+  box.boxHeight = mul(1.618, box.boxWidth);
+  return box;
+}
+
+void ventLength(PortTube& tube) {
+  tube.ventBoxVolume = mul(1728, tube.ventBoxVolume);
+  tube.tubeRadius = divide(tube.tubeDiameter, 2);
+  const double numerator = mul(1.463e7, power(tube.tubeRadius, 2));
+  const double denominator = mul(power(tube.ventTuning, 2), tube.ventBoxVolume);
+  tube.ventLengthIn = sub(divide(numerator, denominator), mul(1.463, tube.tubeRadius));
+}
+
+}  // namespace korvane

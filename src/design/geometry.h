@@ -1,0 +1,33 @@
+// Box geometry: inside dimensions in golden proportion, and the length of a round port tube.
+#pragma once
+
+namespace korvane {
+
+// The enclosure dimensions for a working volume plus ten per cent.
+struct GoldenBox {
+  double grossVolume = 0;       // cubic feet
+  double grossCubicInches = 0;  // cubic inches
+  double boxWidth = 0;          // inches
+  double boxDepth = 0;          // inches
+  double boxHeight = 0;         // inches
+};
+
+// From boxVolume (cubic feet): the width is the cube root of the magnitude of the gross cubic
+// inches, the depth 0.618 and the height 1.618 times the width. Throws Failure 6 only for a
+// volume near the top of the double range.
+GoldenBox goldenProportion(double boxVolume);
+
+// The port tube's working values; the three answers go in, the rest comes out.
+struct PortTube {
+  double tubeDiameter = 0;   // inches
+  double ventTuning = 0;     // Hz
+  double ventBoxVolume = 0;  // typed in cubic feet, then turned into cubic inches
+  double tubeRadius = 0;     // inches
+  double ventLengthIn = 0;   // inches; negative when the tube is wide for the box and tuning
+};
+
+// Turns ventBoxVolume into cubic inches, then computes tubeRadius and ventLengthIn in that order.
+// Throws an arithmetic Failure (11 for a zero tuning or volume, which the calculator refuses).
+void ventLength(PortTube& tube);
+
+}  // namespace korvane

@@ -1,0 +1,203 @@
+// The SDL2 window front end. One window, SDL's software renderer (a one-bit 640 x 200 picture
+// needs no GPU), waits blocking in SDL's event wait.
+#include "platform/window/window_frontend.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/window/screenshot.h"
+#include "platform/window/window_fit.h"
+#include "platform/window/window_keys.h"
+#include "platform/window/window_picture.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr char kTitle[] = "KORVANE";
+constexpr Uint32 kLitColour = 0xFFEEEEEE;  // ARGB: light on black, like the monitor
+constexpr Uint32 kDarkColour = 0xFF000000;
+constexpr int kMinimumWidth = 160;
+constexpr int kMinimumHeight = 120;
+
+// SDL falls back to these without a display (and offscreen busy-polls), so they count as no
+// display unless the user asked for one by name.
+bool isHeadlessDriver(const char* driver) {
+  if (driver == nullptr) return true;
+  if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return false;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked == nullptr || std::strcmp(asked, driver) != 0;
+}
+
+std::string sdlProblem(const char* what) {
+  return std::string(what) + ": " + SDL_GetError();
+}
+
+}  // namespace
+
+struct WindowFrontend::Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  KeyTranslator translator;
+  Canvas picture;  // the picture last shown, for redraws and screenshots
+  std::vector<Uint32> pixels = std::vector<Uint32>(kCanvasWidth * kCanvasHeight, kDarkColour);
+
+  ~Window() { close(); }
+
+  void close() {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) {
+      SDL_DestroyWindow(window);
+      SDL_Quit();
+    }
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+  }
+
+  // Copies the picture into the texture, one 32-bit pixel for each canvas bit.
+  void upload() {
+    const std::uint8_t* bits = picture.bytes();
+    for (int i = 0; i < kCanvasWidth * kCanvasHeight; ++i) {
+      const bool lit = (bits[i / 8] & (0x80 >> (i % 8))) != 0;
+      pixels[static_cast<std::size_t>(i)] = lit ? kLitColour : kDarkColour;
+    }
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), kCanvasWidth * sizeof(Uint32));
+  }
+
+  // Draws the texture at 4:3, centred in black, and presents it.
+  void present() {
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) return;
+    const PixelRect fit = fitPicture(width, height);
+    const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &target);
+    SDL_RenderPresent(renderer);
+  }
+
+  void toggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+    present();
+  }
+
+  void screenshot() {
+    std::string problem;
+    if (saveScreenshot(picture, ".", problem).empty()) {
+      std::fprintf(stderr, "korvane: no screenshot saved: %s\n", problem.c_str());
+    }
+  }
+
+  // Handles one event; true when it queued a key.
+  bool handle(const SDL_Event& event, KeyQueue& queue) {
+    if (event.type == SDL_QUIT) throw ProgramEnded{};
+    if (event.type == SDL_WINDOWEVENT) {
+      const Uint8 what = event.window.event;
+      if (what == SDL_WINDOWEVENT_CLOSE) throw ProgramEnded{};
+      if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED) present();
+      return false;
+    }
+    WindowInput input = translator.translate(event);
+    if (input.toggleFullScreen) toggleFullScreen();
+    if (input.screenshot) screenshot();
+    for (std::string& key : input.keys) queue.push(std::move(key));
+    return !input.keys.empty();
+  }
+};
+
+std::unique_ptr<WindowFrontend> WindowFrontend::open(std::string& problem) {
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    problem = sdlProblem("cannot start SDL's video");
+    return nullptr;
+  }
+  if (isHeadlessDriver(SDL_GetCurrentVideoDriver())) {
+    SDL_Quit();
+    problem = "no display to open a window on";
+    return nullptr;
+  }
+  auto window = std::make_unique<Window>();
+  SDL_Rect desktop{0, 0, 640, 480};
+  SDL_GetDisplayUsableBounds(0, &desktop);
+  const PixelRect size = initialWindowSize(desktop.w, desktop.h);
+  window->window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    size.width, size.height, SDL_WINDOW_RESIZABLE);
+  if (window->window == nullptr) {
+    problem = sdlProblem("cannot open a window");
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(window->window, kMinimumWidth, kMinimumHeight);
+  window->renderer = SDL_CreateRenderer(window->window, -1, SDL_RENDERER_SOFTWARE);
+  if (window->renderer != nullptr) {
+    window->texture = SDL_CreateTexture(window->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, kCanvasWidth, kCanvasHeight);
+  }
+  if (window->texture == nullptr) {
+    problem = sdlProblem("cannot draw in the window");
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(window->texture, SDL_ScaleModeNearest);
+  window->upload();
+  return std::unique_ptr<WindowFrontend>(new WindowFrontend(std::move(window)));
+}
+
+WindowFrontend::WindowFrontend(std::unique_ptr<Window> window) : window_(std::move(window)) {}
+
+WindowFrontend::~WindowFrontend() = default;
+
+void WindowFrontend::show(const Display& display) {
+  if (window_->window == nullptr) return;
+  window_->picture = pictureOf(display);
+  window_->upload();
+  window_->present();
+}
+
+void WindowFrontend::takeKeys(KeyQueue& queue, bool block) {
+  if (window_->window == nullptr) throw ProgramEnded{};
+  // One key at a time: a later PrtSc or Alt+Enter waits in SDL's queue until the program has
+  // taken the keys before it and shown their effect.
+  for (;;) {
+    SDL_Event event;
+    const bool wait = block && queue.empty();
+    if (wait ? SDL_WaitEvent(&event) == 0 : SDL_PollEvent(&event) == 0) {
+      if (wait) throw std::runtime_error(sdlProblem("cannot wait for keys"));
+      return;
+    }
+    if (window_->handle(event, queue)) return;
+  }
+}
+
+void WindowFrontend::pause(int seconds, KeyQueue& queue) {
+  if (window_->window == nullptr) throw ProgramEnded{};
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) return;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(left)) != 0) window_->handle(event, queue);
+  }
+}
+
+void WindowFrontend::restore() {
+  window_->close();
+}
+
+}  // namespace korvane

@@ -1,0 +1,38 @@
+// The SDL2 window front end: the canvas in a resizable window at the 4:3 shape it was drawn for,
+// keys from the keyboard, Alt+Enter for full screen and PrtSc for a screenshot.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/frontend.h"
+
+namespace korvane {
+
+class WindowFrontend final : public Frontend {
+ public:
+  // Opens the window "KORVANE" at a size that fits the desktop. Returns null, with the reason in
+  // problem, when no display can be opened; SDL's offscreen and dummy drivers count as no display
+  // unless SDL_VIDEODRIVER names them. Called once, by the executable.
+  static std::unique_ptr<WindowFrontend> open(std::string& problem);
+  ~WindowFrontend() override;
+
+  // Draws the display and presents it; expose and resize redraw this picture later on their own.
+  void show(const Display& display) override;
+  // Handles window events in order and returns once one of them queued a key (with block, waits
+  // in SDL_WaitEvent for one). Throws ProgramEnded when the window is closed, std::runtime_error
+  // when SDL cannot wait.
+  void takeKeys(KeyQueue& queue, bool block) override;
+  // Waits the seconds in SDL_WaitEventTimeout, queuing every key pressed meanwhile. Throws
+  // ProgramEnded when the window is closed.
+  void pause(int seconds, KeyQueue& queue) override;
+  // Closes the window; later calls do nothing.
+  void restore() override;
+
+ private:
+  struct Window;
+  explicit WindowFrontend(std::unique_ptr<Window> window);
+  std::unique_ptr<Window> window_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,220 @@
+// Pictures of the canvas: exact PBM bytes, PNG pixels decoded back, atomic replacement and the
+// PBM reader used by golden-picture tests.
+#include "platform/image/image.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/canvas.h"
+#include "console/font.h"
+
+#ifdef KORVANE_HAVE_PNG
+#include <png.h>
+#endif
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kHeader = "P4\n640 200\n";
+
+class ImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "korvane-image-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  fs::path folder_;
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Text, a box and a slanted line: a canvas with something in every corner of the byte layout.
+Canvas drawnCanvas() {
+  Canvas canvas;
+  const std::string text = "VOLUME= 12.34 (-3DB) +5%";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    canvas.setCell(3, 10 + static_cast<int>(i), glyph(static_cast<unsigned char>(text[i])));
+  }
+  canvas.drawBox(0, 0, 639, 199);
+  canvas.drawLine(20, 180, 600, 30);
+  return canvas;
+}
+
+std::string pbmBody(const Canvas& canvas) {
+  return std::string(reinterpret_cast<const char*>(canvas.bytes()),
+                     kCanvasRowBytes * kCanvasHeight);
+}
+
+TEST_F(ImageTest, PbmHoldsTheHeaderAndTheRowsLeftmostPixelInTheHighBit) {
+  Canvas canvas;
+  canvas.light(0, 0);
+  canvas.light(9, 1);
+  canvas.light(320, 100);
+  canvas.light(639, 199);
+  canvas.drawLine(0, 198, 7, 198);
+  std::string expected = kHeader + std::string(16000, '\0');
+  expected[kHeader.size() + 0] = '\x80';
+  expected[kHeader.size() + 1 * 80 + 1] = '\x40';
+  expected[kHeader.size() + 100 * 80 + 40] = '\x80';
+  expected[kHeader.size() + 198 * 80 + 0] = '\xFF';
+  expected[kHeader.size() + 199 * 80 + 79] = '\x01';
+
+  ASSERT_TRUE(writePbm(canvas, path("shot.pbm")));
+  EXPECT_EQ(readFile(path("shot.pbm")), expected);
+}
+
+TEST_F(ImageTest, PbmReadsBackAsTheSameCanvas) {
+  const Canvas canvas = drawnCanvas();
+  ASSERT_TRUE(writePbm(canvas, path("shot.pbm")));
+  const std::optional<Canvas> read = readPbm(path("shot.pbm"));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(*read, canvas);
+}
+
+TEST_F(ImageTest, PbmReaderTakesCommentsAndAnySpacingInTheHeader) {
+  const Canvas canvas = drawnCanvas();
+  writeFile(path("hand.pbm"),
+            "P4 # drawn by hand\n640\t\r\n# size above\n  200\n" + pbmBody(canvas));
+  const std::optional<Canvas> read = readPbm(path("hand.pbm"));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(*read, canvas);
+}
+
+TEST_F(ImageTest, PbmReaderRefusesWhatIsNotACanvasPicture) {
+  const std::string body = pbmBody(drawnCanvas());
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"plain PBM", "P1\n640 200\n" + body},
+      {"graymap", "P5\n640 200\n255\n" + body},
+      {"other size", "P4\n320 200\n" + body.substr(0, 8000)},
+      {"swapped size", "P4\n200 640\n" + body},
+      {"short body", kHeader + body.substr(1)},
+      {"byte after body", kHeader + body + "x"},
+      {"no blank after magic", "P4640 200\n" + body},
+      {"no blank after height", "P4\n640 200" + body},
+      {"header only", kHeader},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(path("bad.pbm"), c.bytes);
+    EXPECT_FALSE(readPbm(path("bad.pbm")).has_value());
+  }
+  EXPECT_FALSE(readPbm(path("missing.pbm")).has_value());
+  EXPECT_FALSE(readPbm(folder_.string()).has_value());
+}
+
+TEST_F(ImageTest, WritingReplacesTheFileAndLeavesNothingElse) {
+  writeFile(path("shot.pbm"), "an older picture");
+  const Canvas canvas = drawnCanvas();
+  ASSERT_TRUE(writePbm(canvas, path("shot.pbm")));
+  EXPECT_EQ(readFile(path("shot.pbm")), kHeader + pbmBody(canvas));
+  EXPECT_EQ(names(), std::vector<std::string>{"shot.pbm"});
+}
+
+TEST_F(ImageTest, FailureReturnsFalseWithErrnoAndLeavesNothingBehind) {
+  const Canvas canvas = drawnCanvas();
+  errno = 0;
+  EXPECT_FALSE(writePbm(canvas, path("no-such-folder/shot.pbm")));
+  EXPECT_EQ(errno, ENOENT);
+
+  fs::create_directory(path("taken"));
+  errno = 0;
+  EXPECT_FALSE(writeImage(canvas, path("taken")));
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(names(), std::vector<std::string>{"taken"});
+  EXPECT_TRUE(fs::is_empty(path("taken")));
+}
+
+TEST_F(ImageTest, ImageKindFollowsTheName) {
+  const struct {
+    const char* name;
+    bool png;
+  } cases[] = {
+      {"shot.png", true},  {"SHOT.PNG", true},   {"shot.Png", true},
+      {"shot.pbm", false}, {"shot", false},      {"shot.png.bak", false},
+      {"png", false},      {"shot.pngx", false}, {"shotpng", false},
+  };
+#ifdef KORVANE_HAVE_PNG
+  constexpr bool kPngBuiltIn = true;
+#else
+  constexpr bool kPngBuiltIn = false;
+#endif
+  const Canvas canvas = drawnCanvas();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(writeImage(canvas, path(c.name)));
+    const std::string bytes = readFile(path(c.name));
+    if (c.png && kPngBuiltIn) {
+      EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    } else {
+      EXPECT_EQ(bytes, kHeader + pbmBody(canvas));
+    }
+  }
+}
+
+#ifdef KORVANE_HAVE_PNG
+TEST_F(ImageTest, PngIsOneBitGrayAndDecodesToTheCanvasLitWhite) {
+  const Canvas canvas = drawnCanvas();
+  ASSERT_TRUE(writePng(canvas, path("shot.png")));
+
+  // The header chunk: width, height, bit depth 1, colour type 0 (gray).
+  const std::string bytes = readFile(path("shot.png"));
+  ASSERT_GE(bytes.size(), 26u);
+  EXPECT_EQ(bytes.substr(12, 14), std::string("IHDR\0\0\x02\x80\0\0\0\xC8\x01\x00", 14));
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, path("shot.png").c_str()));
+  image.format = PNG_FORMAT_GRAY;
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+  ASSERT_EQ(image.width, 640u);
+  ASSERT_EQ(image.height, 200u);
+  int wrong = 0;
+  for (int y = 0; y < kCanvasHeight; ++y) {
+    for (int x = 0; x < kCanvasWidth; ++x) {
+      if (pixels[y * kCanvasWidth + x] != (canvas.pixel(x, y) ? 255 : 0)) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(names(), std::vector<std::string>{"shot.png"});
+}
+#endif
+
+}  // namespace
+}  // namespace korvane
