@@ -72,7 +72,9 @@ Choice parseArguments(int argc, char** argv) {
   return choice;
 }
 
-bool haveTerminal() { return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1; }
+bool haveTerminal() {
+  return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
+}
 
 // The window when SDL2 is built in and a display opens (unless the terminal is asked for), else
 // the terminal when standard input and output are one.

@@ -21,15 +21,19 @@ constexpr Question kVolume{"ENTER THE BOX VOLUME (DEFAULT IS", " ##.#### CUBIC F
 
 // Asks until the answer, or the default that a zero answer takes, lies within the question's
 // range (bounds accepted), writing "GET SERIOUS!" on a line of its own after each refusal. With
-// remembered set, every answer becomes the default before its range is tested, so a refused
-// value is what the repeated question offers.
-double askSerious(Console& con, const Question& question, double& defaultValue, bool remembered) {
+// lastAnswer given, every answer is stored there and offered as the default before its range is
+// tested, so a refused value is what the repeated question offers.
+double askSerious(Console& con, const Question& question, double defaultValue,
+                  double* lastAnswer = nullptr) {
   for (;;) {
     con.writeText(question.text);
     writeMaskedLine(con, question.mask, defaultValue);
     double value = con.readNumber("");
     if (value == 0) value = defaultValue;
-    if (remembered) defaultValue = value;
+    if (lastAnswer != nullptr) {
+      *lastAnswer = value;
+      defaultValue = value;
+    }
     if (value >= question.lowest && value <= question.highest) return value;
     writeLine(con, "GET SERIOUS!");
   }
@@ -43,13 +47,11 @@ void ventLengthCalculator(Console& con, DesignState& state) {
     writeLine(con, "                     VENT LENGTH CALCULATOR FOR ROUND TUBING");
     skipLines(con, 4);
     PortTube tube;
-    tube.tubeDiameter = askSerious(con, kDiameter, state.lastTubeDiameter, true);
+    tube.tubeDiameter = askSerious(con, kDiameter, state.lastTubeDiameter, &state.lastTubeDiameter);
     con.endLine();
-    double tuningDefault = state.boxTuning;
-    tube.ventTuning = askSerious(con, kTuning, tuningDefault, false);
+    tube.ventTuning = askSerious(con, kTuning, state.boxTuning);
     con.endLine();
-    double volumeDefault = state.boxVolume;
-    tube.ventBoxVolume = askSerious(con, kVolume, volumeDefault, false);
+    tube.ventBoxVolume = askSerious(con, kVolume, state.boxVolume);
     ventLength(tube);
     skipLines(con, 2);
     writeMaskedLine(con, "THE VENT LENGTH= ##.## INCHES", tube.ventLengthIn);

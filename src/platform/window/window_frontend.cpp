@@ -36,6 +36,16 @@ bool isHeadlessDriver(const char* driver) {
   return asked == nullptr || std::strcmp(asked, driver) != 0;
 }
 
+// A desktop session names its display; without one SDL would only try drivers that fail noisily
+// or take over the console.
+bool displayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
 std::string sdlProblem(const char* what) {
   return std::string(what) + ": " + SDL_GetError();
 }
@@ -119,6 +129,10 @@ struct WindowFrontend::Window {
 };
 
 std::unique_ptr<WindowFrontend> WindowFrontend::open(std::string& problem) {
+  if (!displayNamed()) {
+    problem = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

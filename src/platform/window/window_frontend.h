@@ -12,7 +12,8 @@ namespace korvane {
 class WindowFrontend final : public Frontend {
  public:
   // Opens the window "KORVANE" at a size that fits the desktop. Returns null, with the reason in
-  // problem, when no display can be opened; SDL's offscreen and dummy drivers count as no display
+  // problem, when no display can be opened: none is named (DISPLAY, WAYLAND_DISPLAY or
+  // SDL_VIDEODRIVER), or SDL finds only its offscreen or dummy driver, which count as no display
   // unless SDL_VIDEODRIVER names them. Called once, by the executable.
   static std::unique_ptr<WindowFrontend> open(std::string& problem);
   ~WindowFrontend() override;

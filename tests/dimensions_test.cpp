@@ -1,0 +1,78 @@
+// The enclosure dimensions screen: golden-proportion height, width and depth for the working
+// volume plus ten per cent, and the key that returns to the menu.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "design/design.h"
+#include "support/session.h"
+
+namespace korvane::testing {
+namespace {
+
+const std::string kVolumeIndent(15, ' ');
+const std::string kSideIndent(20, ' ');
+
+TEST(EnclosureDimensions, ScreenForTwoCubicFeet) {
+  Session s(" ");
+  s.state.boxVolume = 2;
+  EXPECT_EQ(s.run(enclosureDimensions), std::nullopt);
+  EXPECT_FALSE(s.scriptEnded());
+  for (int row : {1, 2, 3, 8, 9, 11, 15, 16, 17, 19}) EXPECT_EQ(s.trimmedRow(row), "") << row;
+  EXPECT_EQ(s.trimmedRow(4), "THE FOLLOWING INTERNAL DIMENSIONS WILL PRODUCE AN ENCLOSURE BASED");
+  EXPECT_EQ(s.trimmedRow(5), "ON THE GOLDEN PROPORTION, WHICH IS PLEASING TO LOOK AT, AND HAS");
+  EXPECT_EQ(s.trimmedRow(6), "MINIMAL RESONANCE PROBLEMS. (VOLUME IS THE CURRENT WORKING VOLUME");
+  EXPECT_EQ(s.trimmedRow(7), "PLUS TEN PERCENT TO ALLOW FOR BRACES AND INTERNAL PARTS.)");
+  EXPECT_EQ(s.trimmedRow(10), kVolumeIndent + "ENCLOSURE VOLUME=   2.20 CUBIC FEET");
+  EXPECT_EQ(s.trimmedRow(12), kSideIndent + "HEIGHT = 25.25 INCHES");
+  EXPECT_EQ(s.trimmedRow(13), kSideIndent + "WIDTH  = 15.61 INCHES");
+  EXPECT_EQ(s.trimmedRow(14), kSideIndent + "DEPTH  =  9.65 INCHES");
+  EXPECT_EQ(s.trimmedRow(18), kVolumeIndent + "HIT ANY KEY TO RETURN TO MAIN MENU");
+  EXPECT_DOUBLE_EQ(s.state.boxVolume, 2);  // only read
+  EXPECT_EQ(s.printed(), "");
+}
+
+TEST(EnclosureDimensions, FiguresForSeveralWorkingVolumes) {
+  struct Case {
+    double boxVolume;
+    const char* volume;
+    const char* height;
+    const char* width;
+    const char* depth;
+  } cases[] = {
+      {1, "  1.10", " 20.04", " 12.39", "  7.66"},
+      {2, "  2.20", " 25.25", " 15.61", "  9.65"},
+      // Nothing designed yet in this run.
+      {0, "  0.00", "  0.00", "  0.00", "  0.00"},
+      // The cube root is taken of the magnitude: a negative volume, positive dimensions.
+      {-2, " -2.20", " 25.25", " 15.61", "  9.65"},
+      {1000, "%1100 ", "200.43", "123.87", " 76.55"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.boxVolume);
+    Session s(" ");
+    s.state.boxVolume = c.boxVolume;
+    EXPECT_EQ(s.run(enclosureDimensions), std::nullopt);
+    EXPECT_EQ(s.trimmedRow(10), kVolumeIndent + "ENCLOSURE VOLUME= " + c.volume + " CUBIC FEET");
+    EXPECT_EQ(s.trimmedRow(12), kSideIndent + "HEIGHT =" + c.height + " INCHES");
+    EXPECT_EQ(s.trimmedRow(13), kSideIndent + "WIDTH  =" + c.width + " INCHES");
+    EXPECT_EQ(s.trimmedRow(14), kSideIndent + "DEPTH  =" + c.depth + " INCHES");
+  }
+}
+
+TEST(EnclosureDimensions, AnyKeyReturnsAndNothingIsEchoed) {
+  for (const char* key : {"x", "<Enter>", "<Esc>", "<F1>", "<X:30>"}) {
+    SCOPED_TRACE(key);
+    Session s(key);
+    s.state.boxVolume = 1;
+    EXPECT_EQ(s.run(enclosureDimensions), std::nullopt);
+    EXPECT_FALSE(s.scriptEnded());
+    EXPECT_EQ(s.trimmedRow(19), "");
+  }
+  Session waiting("");
+  waiting.run(enclosureDimensions);
+  EXPECT_TRUE(waiting.scriptEnded());
+}
+
+}  // namespace
+}  // namespace korvane::testing

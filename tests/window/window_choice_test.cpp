@@ -1,0 +1,58 @@
+// How korvane chooses its front end and reads its arguments, run as a process with no display
+// and no terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "support/replay.h"
+
+namespace korvane::testing {
+namespace {
+
+struct Case {
+  std::vector<std::string> arguments;
+  int status;
+  const char* out;  // expected within standard output
+  const char* err;  // expected within standard error
+};
+
+TEST(WindowChoice, ArgumentsAndMissingDisplayAndTerminal) {
+  const Case cases[] = {
+      {{}, 1, "", "korvane: needs a display for its window or a terminal to run in"},
+      {{"--window"}, 1, "", "korvane: cannot open a window: "},
+      {{"--terminal"},
+       1,
+       "",
+       "korvane: --terminal needs standard input and output to be a terminal"},
+      {{"--help"}, 0, "usage: korvane [--window | --terminal | --help | --version]\n", ""},
+      {{"--version"}, 0, "korvane 2.6.0\n", ""},
+      {{"--frobnicate"}, 2, "", "korvane: unknown argument '--frobnicate'\nusage: korvane"},
+      {{"DRIVER.DRI"}, 2, "", "korvane: unknown argument 'DRIVER.DRI'\nusage: korvane"},
+      {{"--window", "--terminal"}, 2, "", "korvane: --window and --terminal exclude each other"},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    for (const std::string& argument : c.arguments) name += argument + " ";
+    SCOPED_TRACE("korvane " + name);
+    ReplayFolder folder;
+    ChildOptions options;
+    options.argv = {KORVANE_PROGRAM};
+    options.argv.insert(options.argv.end(), c.arguments.begin(), c.arguments.end());
+    options.folder = folder.path().string();
+    // No display of any kind, and standard input and output are files, not a terminal.
+    options.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    options.stdoutPath = (folder.path() / "out").string();
+    options.stderrPath = (folder.path() / "err").string();
+    EXPECT_EQ(runChild(options, 30), c.status);
+    EXPECT_NE(folder.read("out").find(c.out), std::string::npos) << folder.read("out");
+    EXPECT_NE(folder.read("err").find(c.err), std::string::npos) << folder.read("err");
+    if (c.status != 0) {
+      EXPECT_EQ(folder.read("out"), "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvane::testing
