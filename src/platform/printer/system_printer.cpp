@@ -1,7 +1,22 @@
-// With no spooler built in, the printer is never ready.
+// The program's own printer: the spooler port where libcups is built in; otherwise a printer that
+// is never ready.
 #include "platform/printer/system_printer.h"
 
+#ifdef KORVANE_HAVE_SPOOLER
+#include "platform/spooler/cups_link.h"
+#include "platform/spooler/spooler_printer_port.h"
+#endif
+
 namespace korvane {
+
+#ifdef KORVANE_HAVE_SPOOLER
+
+std::unique_ptr<PrinterPort> makeSystemPrinter() {
+  return std::make_unique<SpoolerPrinterPort>(makeCupsLink());
+}
+
+#else
+
 namespace {
 
 class NoPrinterPort : public PrinterPort {
@@ -14,5 +29,7 @@ class NoPrinterPort : public PrinterPort {
 std::unique_ptr<PrinterPort> makeSystemPrinter() {
   return std::make_unique<NoPrinterPort>();
 }
+
+#endif
 
 }  // namespace korvane

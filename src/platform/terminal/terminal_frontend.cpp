@@ -51,6 +51,12 @@ void writeAll(const char* bytes, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(STDOUT_FILENO, bytes, size);
     if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno == EAGAIN) {
+      // Someone set the terminal non-blocking: wait until it takes more.
+      pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+      ::poll(&out, 1, -1);
+      continue;
+    }
     if (written <= 0) return;  // the terminal is gone; reading will tell
     bytes += written;
     size -= static_cast<std::size_t>(written);
@@ -60,7 +66,7 @@ void writeAll(const std::string& bytes) {
   writeAll(bytes.data(), bytes.size());
 }
 
-// Async-signal-safe: write, tcsetattr and sigaction only.
+// Async-signal-safe: write, poll, tcsetattr and sigaction only.
 void restoreFromSignal(int signal) {
   if (gTerminal.active) {
     gTerminal.active = 0;
@@ -142,7 +148,7 @@ TerminalSize terminalSize() {
 std::string tooSmallMessage(TerminalSize size) {
   char text[160];
   std::snprintf(text, sizeof text,
-                "korvane needs a terminal of at least 80 x 25 characters; this one is %d x %d",
+                "a terminal of at least 80 x 25 characters is needed; this one is %d x %d",
                 size.columns, size.rows);
   return text;
 }
@@ -157,17 +163,17 @@ void drainWakePipe() {
 
 TerminalFrontend::TerminalFrontend() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    throw std::runtime_error("korvane needs a terminal: standard input and output must be one");
+    throw std::runtime_error("standard input and output must be a terminal");
   }
   const TerminalSize size = terminalSize();
   if (!size.fits()) throw std::runtime_error(tooSmallMessage(size));
-  if (gTerminal.active) throw std::runtime_error("the terminal is already in use by korvane");
+  if (gTerminal.active) throw std::runtime_error("the terminal is already in use");
   if (::tcgetattr(STDIN_FILENO, &gTerminal.saved) != 0) {
-    throw std::runtime_error("korvane cannot read the terminal's settings");
+    throw std::runtime_error("cannot read the terminal's settings");
   }
   int wake[2];
   if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-    throw std::runtime_error("korvane cannot set up its terminal wake-up pipe");
+    throw std::runtime_error("cannot set up the terminal's wake-up pipe");
   }
   gTerminal.wakeRead = wake[0];
   gTerminal.wakeWrite = wake[1];
@@ -232,7 +238,7 @@ void TerminalFrontend::handleResize() {
 void TerminalFrontend::waitUntilBigEnough() {
   for (TerminalSize size = terminalSize(); !size.fits(); size = terminalSize()) {
     // One line, cut to the width so that it cannot wrap.
-    const std::string message = tooSmallMessage(size);
+    const std::string message = "korvane: " + tooSmallMessage(size);
     writeAll("\x1b[0m\x1b[H\x1b[2J" + message.substr(0, size.columns > 0
                                                             ? static_cast<std::size_t>(size.columns)
                                                             : std::string::npos));
@@ -242,8 +248,9 @@ void TerminalFrontend::waitUntilBigEnough() {
       char bytes[256];
       const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
       if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) throw ProgramEnded{};
-      if (count > 0 && std::find(bytes, bytes + count, kCtrlC) != bytes + count)
+      if (count > 0 && std::find(bytes, bytes + count, kCtrlC) != bytes + count) {
         throw ProgramEnded{};
+      }
     }
     gTerminal.resized = 0;
     drainWakePipe();

@@ -13,7 +13,7 @@ int indexOf(int row, int column) {
 
 // CSI row;col H, at most 8 bytes on this grid.
 std::string placement(int row, int column) {
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "\x1b[%d;%dH", row, column);
   return text;
 }
@@ -68,10 +68,10 @@ std::string paintChanges(const ScreenCells& shown, const ScreenCells& wanted) {
 }
 
 std::string paintAll(const ScreenCells& wanted) {
-  ScreenCells blank;
-  blank.fill(" ");
-  // Attributes reset and the whole terminal erased, beyond the grid too on a larger one.
-  return "\x1b[0m\x1b[2J" + paintChanges(blank, wanted);
+  // Every cell is written, blanks too, so the terminal holds the picture cell for cell; the erase
+  // (with attributes reset) clears whatever lies beyond the grid on a larger terminal.
+  const ScreenCells unknown{};
+  return "\x1b[0m\x1b[2J" + paintChanges(unknown, wanted);
 }
 
 }  // namespace korvane

@@ -22,7 +22,7 @@ ScreenCells screenCells(const Display& display);
 // Assumes autowrap off and nothing known of the cursor. Pure.
 std::string paintChanges(const ScreenCells& shown, const ScreenCells& wanted);
 
-// The bytes that clear the terminal and draw `wanted` on it whole. Pure.
+// The bytes that clear the terminal and write every cell of `wanted`. Pure.
 std::string paintAll(const ScreenCells& wanted);
 
 }  // namespace korvane

@@ -1,0 +1,214 @@
+// SpoolerLink over libcups: Create-Job and Send-Document on one bounded connection of our own,
+// since libcups' default connection and its job helpers wait up to a minute on a silent spooler.
+#include "platform/spooler/cups_link.h"
+
+#include <cups/cups.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace korvane {
+namespace {
+
+constexpr const char* kJobName = "korvane";
+constexpr const char* kDocumentName = "report";
+
+class CupsLink : public SpoolerLink {
+ public:
+  explicit CupsLink(SpoolerWaits waits) : waits_(waits) {}
+  ~CupsLink() override { disconnect(); }
+  CupsLink(const CupsLink&) = delete;
+  CupsLink& operator=(const CupsLink&) = delete;
+
+  SpoolerReply connect() override;
+  void disconnect() override;
+  SpoolerReply defaultDestination(Destination& destination) override;
+  SpoolerReply jobState(int jobId, JobState& state) override;
+  SpoolerReply createJob(const std::string& destination, int& jobId) override;
+  SpoolerReply startDocument(const std::string& destination, int jobId) override;
+  SpoolerReply writeDocument(const std::uint8_t* bytes, std::size_t size) override;
+  SpoolerReply finishDocument(const std::string& destination) override;
+  SpoolerReply cancelJob(int jobId) override;
+
+ private:
+  static int onTimeout(http_t* http, void* self);
+  SpoolerReply failure() const;
+  SpoolerReply exchange(ipp_t* request, const std::string& resource, ipp_t** response);
+
+  SpoolerWaits waits_;
+  http_t* http_ = nullptr;
+  bool timedOut_ = false;
+};
+
+// libcups' own password callback would prompt on the terminal.
+const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
+  return nullptr;
+}
+
+std::string printerUri(const std::string& destination) {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                   "/printers/%s", destination.c_str());
+  return uri;
+}
+
+std::string jobUri(int jobId) {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                   "/jobs/%d", jobId);
+  return uri;
+}
+
+ipp_t* jobRequest(ipp_op_t operation, int jobId) {
+  ipp_t* request = ippNewRequest(operation);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri(jobId).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  return request;
+}
+
+JobState jobStateOf(int ippState) {
+  switch (ippState) {
+    case IPP_JSTATE_COMPLETED:
+      return JobState::kCompleted;
+    case IPP_JSTATE_CANCELED:
+      return JobState::kCanceled;
+    case IPP_JSTATE_ABORTED:
+      return JobState::kAborted;
+    default:
+      return JobState::kActive;  // pending, held, processing, stopped
+  }
+}
+
+SpoolerReply CupsLink::connect() {
+  disconnect();
+  cupsSetPasswordCB2(noPassword, nullptr);
+  timedOut_ = false;
+  http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                       waits_.connectMs, nullptr);
+  if (http_ == nullptr) return SpoolerReply::kUnreachable;
+  httpSetTimeout(http_, waits_.answerSeconds, onTimeout, this);
+  return SpoolerReply::kDone;
+}
+
+void CupsLink::disconnect() {
+  if (http_ != nullptr) httpClose(http_);
+  http_ = nullptr;
+}
+
+// The default as lp sees it: the user's own (lpoptions) or else the server's.
+SpoolerReply CupsLink::defaultDestination(Destination& destination) {
+  if (http_ == nullptr) return SpoolerReply::kBroken;
+  cups_dest_t* dest = cupsGetNamedDest(http_, nullptr, nullptr);
+  if (dest == nullptr) return failure();
+  destination.name = dest->name;
+  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+  const char* accepting =
+      cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+  destination.stopped = state != nullptr && std::atoi(state) == IPP_PSTATE_STOPPED;
+  destination.accepting = accepting == nullptr || std::strcmp(accepting, "false") != 0;
+  cupsFreeDests(1, dest);
+  return SpoolerReply::kDone;
+}
+
+SpoolerReply CupsLink::jobState(int jobId, JobState& state) {
+  ipp_t* request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, jobId);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+               "job-state");
+  ipp_t* response = nullptr;
+  const SpoolerReply reply = exchange(request, "/jobs", &response);
+  if (reply == SpoolerReply::kDone) {
+    state = jobStateOf(ippGetInteger(ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0));
+  }
+  ippDelete(response);
+  return reply;
+}
+
+SpoolerReply CupsLink::createJob(const std::string& destination, int& jobId) {
+  ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+               printerUri(destination).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, kJobName);
+  ipp_t* response = nullptr;
+  SpoolerReply reply = exchange(request, "/printers/" + destination, &response);
+  if (reply == SpoolerReply::kDone) {
+    jobId = ippGetInteger(ippFindAttribute(response, "job-id", IPP_TAG_INTEGER), 0);
+    if (jobId <= 0) reply = SpoolerReply::kRefused;
+  }
+  ippDelete(response);
+  return reply;
+}
+
+SpoolerReply CupsLink::startDocument(const std::string& destination, int jobId) {
+  if (http_ == nullptr) return SpoolerReply::kBroken;
+  const http_status_t status =
+      cupsStartDocument(http_, destination.c_str(), jobId, kDocumentName, CUPS_FORMAT_RAW, 1);
+  return status == HTTP_STATUS_CONTINUE ? SpoolerReply::kDone : failure();
+}
+
+SpoolerReply CupsLink::writeDocument(const std::uint8_t* bytes, std::size_t size) {
+  if (http_ == nullptr) return SpoolerReply::kBroken;
+  const http_status_t status =
+      cupsWriteRequestData(http_, reinterpret_cast<const char*>(bytes), size);
+  return status == HTTP_STATUS_CONTINUE ? SpoolerReply::kDone : failure();
+}
+
+SpoolerReply CupsLink::finishDocument(const std::string& destination) {
+  if (http_ == nullptr) return SpoolerReply::kBroken;
+  const ipp_status_t status = cupsFinishDocument(http_, destination.c_str());
+  return status <= IPP_STATUS_OK_EVENTS_COMPLETE ? SpoolerReply::kDone : failure();
+}
+
+SpoolerReply CupsLink::cancelJob(int jobId) {
+  ipp_t* response = nullptr;
+  const SpoolerReply reply = exchange(jobRequest(IPP_OP_CANCEL_JOB, jobId), "/jobs", &response);
+  ippDelete(response);
+  return reply;
+}
+
+// libcups calls this when an answer is overdue; 0 gives up the wait.
+int CupsLink::onTimeout(http_t*, void* self) {
+  static_cast<CupsLink*>(self)->timedOut_ = true;
+  return 0;
+}
+
+// The reply for the request that just failed, from libcups' last status.
+SpoolerReply CupsLink::failure() const {
+  if (timedOut_) return SpoolerReply::kNoAnswer;
+  switch (cupsLastError()) {
+    case IPP_STATUS_ERROR_NOT_FOUND:
+      return SpoolerReply::kNotFound;
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+      return SpoolerReply::kNotAccepting;
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+      return SpoolerReply::kUnreachable;
+    case IPP_STATUS_ERROR_INTERNAL:  // libcups' word for a failed connection
+      return SpoolerReply::kBroken;
+    default:
+      return SpoolerReply::kRefused;
+  }
+}
+
+// Sends the request (which it frees) on the link's connection; the response, if any, is the
+// caller's to free. Never on libcups' default connection, whose waits are not ours.
+SpoolerReply CupsLink::exchange(ipp_t* request, const std::string& resource, ipp_t** response) {
+  if (http_ == nullptr) {
+    ippDelete(request);
+    *response = nullptr;
+    return SpoolerReply::kBroken;
+  }
+  *response = cupsDoRequest(http_, request, resource.c_str());
+  if (*response == nullptr || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return failure();
+  return SpoolerReply::kDone;
+}
+
+}  // namespace
+
+std::unique_ptr<SpoolerLink> makeCupsLink(SpoolerWaits waits) {
+  return std::make_unique<CupsLink>(waits);
+}
+
+}  // namespace korvane

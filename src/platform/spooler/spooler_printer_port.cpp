@@ -1,0 +1,144 @@
+// The spooler printer port: opens a job at the first byte, streams the bytes in chunks, ends the
+// job when the program waits, and follows finished jobs until the spooler has printed them.
+#include "platform/spooler/spooler_printer_port.h"
+
+#include <utility>
+
+namespace korvane {
+namespace {
+
+// Finished jobs followed at once; an older one is no longer asked about.
+constexpr std::size_t kFollowedJobs = 8;
+
+// Before a job exists, an absent spooler or a destination that takes nothing is a printer that
+// is off or out of paper.
+PrinterStatus beforeJob(SpoolerReply reply) {
+  switch (reply) {
+    case SpoolerReply::kDone:
+      return PrinterStatus::kReady;
+    case SpoolerReply::kUnreachable:
+    case SpoolerReply::kNotFound:
+    case SpoolerReply::kNotAccepting:
+      return PrinterStatus::kPaperOut;
+    case SpoolerReply::kNoAnswer:
+      return PrinterStatus::kTimeout;
+    case SpoolerReply::kRefused:
+    case SpoolerReply::kBroken:
+      break;
+  }
+  return PrinterStatus::kIoError;
+}
+
+// Once the job exists, any failure but silence is a broken job.
+PrinterStatus duringJob(SpoolerReply reply) {
+  if (reply == SpoolerReply::kDone) return PrinterStatus::kReady;
+  return reply == SpoolerReply::kNoAnswer ? PrinterStatus::kTimeout : PrinterStatus::kIoError;
+}
+
+}  // namespace
+
+SpoolerPrinterPort::SpoolerPrinterPort(std::unique_ptr<SpoolerLink> link) : link_(std::move(link)) {
+  gathered_.reserve(kSpoolerChunkBytes);
+}
+
+SpoolerPrinterPort::~SpoolerPrinterPort() {
+  finishJob();
+}
+
+PrinterStatus SpoolerPrinterPort::send(std::uint8_t byte) {
+  if (!open_) {
+    const PrinterStatus status = openJob();
+    if (status != PrinterStatus::kReady) return status;
+  }
+  gathered_.push_back(byte);
+  if (gathered_.size() < kSpoolerChunkBytes) return PrinterStatus::kReady;
+  const PrinterStatus status = writeGathered();
+  if (status != PrinterStatus::kReady) cancelJob();
+  return status;
+}
+
+void SpoolerPrinterPort::finishJob() {
+  if (!open_) return;
+  PrinterStatus status = writeGathered();
+  if (status == PrinterStatus::kReady) status = duringJob(link_->finishDocument(destination_));
+  if (status != PrinterStatus::kReady) {
+    // Nobody waits on this call to hear of it: the next job's first byte tells.
+    cancelJob();
+    lastJobFailed_ = true;
+    return;
+  }
+  if (followed_.size() == kFollowedJobs) followed_.erase(followed_.begin());
+  followed_.push_back(jobId_);
+  open_ = false;
+  jobId_ = 0;
+  link_->disconnect();
+}
+
+PrinterStatus SpoolerPrinterPort::openJob() {
+  PrinterStatus status = beforeJob(link_->connect());
+  if (status == PrinterStatus::kReady) status = checkDestination();
+  if (status == PrinterStatus::kReady) status = checkEarlierJobs();
+  if (status == PrinterStatus::kReady) status = beforeJob(link_->createJob(destination_, jobId_));
+  if (status != PrinterStatus::kReady) {
+    jobId_ = 0;
+    link_->disconnect();
+    return status;
+  }
+  status = duringJob(link_->startDocument(destination_, jobId_));
+  if (status != PrinterStatus::kReady) {
+    cancelJob();
+    return status;
+  }
+  open_ = true;
+  return status;
+}
+
+PrinterStatus SpoolerPrinterPort::checkDestination() {
+  Destination destination;
+  PrinterStatus status = beforeJob(link_->defaultDestination(destination));
+  if (status == PrinterStatus::kReady && (destination.stopped || !destination.accepting)) {
+    status = PrinterStatus::kPaperOut;
+  }
+  destination_ = destination.name;
+  return status;
+}
+
+// An earlier job that failed after its last byte, or that the spooler gave up printing, is told
+// once, here, instead of being lost without a word.
+PrinterStatus SpoolerPrinterPort::checkEarlierJobs() {
+  if (lastJobFailed_) {
+    lastJobFailed_ = false;
+    return PrinterStatus::kIoError;
+  }
+  PrinterStatus status = PrinterStatus::kReady;
+  std::vector<int> active;
+  for (const int jobId : followed_) {
+    JobState state = JobState::kActive;
+    const SpoolerReply reply = link_->jobState(jobId, state);
+    if (reply == SpoolerReply::kNoAnswer) return PrinterStatus::kTimeout;
+    if (reply != SpoolerReply::kDone) continue;  // forgotten or not ours to see: nothing to tell
+    if (state == JobState::kActive) active.push_back(jobId);
+    if (state == JobState::kAborted) status = PrinterStatus::kIoError;
+  }
+  followed_ = std::move(active);
+  return status;
+}
+
+PrinterStatus SpoolerPrinterPort::writeGathered() {
+  if (gathered_.empty()) return PrinterStatus::kReady;
+  const SpoolerReply reply = link_->writeDocument(gathered_.data(), gathered_.size());
+  gathered_.clear();
+  return duringJob(reply);
+}
+
+// The job's own connection may be what broke, so the cancel goes on a fresh one.
+void SpoolerPrinterPort::cancelJob() {
+  link_->disconnect();
+  if (jobId_ != 0 && link_->connect() == SpoolerReply::kDone) link_->cancelJob(jobId_);
+  link_->disconnect();
+  open_ = false;
+  jobId_ = 0;
+  gathered_.clear();
+}
+
+}  // namespace korvane

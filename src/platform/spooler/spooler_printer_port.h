@@ -1,0 +1,53 @@
+// The printer as the system's default print queue: each stretch of output between two waits of
+// the program is one raw job, streamed to the spooler as it is printed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/printer_stream.h"
+#include "platform/spooler/spooler_link.h"
+
+namespace korvane {
+
+// Bytes gathered before they are written to the spooler in one piece.
+inline constexpr std::size_t kSpoolerChunkBytes = 4096;
+
+class SpoolerPrinterPort : public PrinterPort {
+ public:
+  explicit SpoolerPrinterPort(std::unique_ptr<SpoolerLink> link);
+  // Finishes a job still open, so it is never left half-written.
+  ~SpoolerPrinterPort() override;
+  SpoolerPrinterPort(const SpoolerPrinterPort&) = delete;
+  SpoolerPrinterPort& operator=(const SpoolerPrinterPort&) = delete;
+
+  // The first byte after a finished job opens a new one on the default destination: a spooler
+  // that cannot be reached, no default destination, or one stopped or refusing jobs give
+  // kPaperOut; no answer in time kTimeout; a refused or broken job kIoError, and that job is
+  // cancelled. Blocks only for the link's bounded waits.
+  PrinterStatus send(std::uint8_t byte) override;
+  // Sends what is gathered and ends the job, which the spooler then prints; does nothing when no
+  // job is open. A job that fails here is cancelled and reported (kIoError) at the next job's
+  // first byte, as is one the spooler aborts afterwards.
+  void finishJob() override;
+
+ private:
+  PrinterStatus openJob();
+  PrinterStatus checkDestination();
+  PrinterStatus checkEarlierJobs();
+  PrinterStatus writeGathered();
+  void cancelJob();
+
+  std::unique_ptr<SpoolerLink> link_;
+  bool open_ = false;
+  std::string destination_;
+  int jobId_ = 0;
+  std::vector<std::uint8_t> gathered_;
+  std::vector<int> followed_;  // finished jobs not yet printed or given up by the spooler
+  bool lastJobFailed_ = false;
+};
+
+}  // namespace korvane

@@ -1,0 +1,79 @@
+// korvane-replay without --printer prints through the system's spooler, as the program does: a
+// report is one job, byte for byte, and a stopped spooler or a disabled queue gives the printer
+// message at once, with the menu back and the values typed before kept.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "private_spooler.h"
+#include "support/printer_lines.h"
+#include "support/replay.h"
+#include "support/screen_log.h"
+
+namespace korvane::testing {
+namespace {
+
+// Title key, item 4 for a driver typed in, no volume change, no curve, printed; the keys end at
+// the next question.
+constexpr const char* kSealedPrinted = " 4WOOFER\n0.35\n2\n30\n0.707\nnny";
+
+const std::string kSealedReport = printerLines({
+    "SEALED ENCLOSURE DESIGN FOR WOOFER",
+    "",
+    "Q SUB TS= 0.3500",
+    "V SUB AS= 2.0000 CUBIC FEET",
+    "FREE AIR RESONANCE= 30.00 HERTZ",
+    "ENCLOSURE VOLUME=  0.6500 CUBIC FEET",
+    "SYSTEM CUTOFF FREQUENCY=  60.61 HERTZ",
+    "Q SUB TC= 0.7067",
+    "ALPHA=  3.0769",
+    "",
+    "",
+    "",
+});
+
+class ReplaySpooler : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!spooler.running()) GTEST_SKIP() << "no cupsd for this test: " << spooler.whyNot();
+  }
+
+  // Prints the sealed report, then starts item 4 again: the report fails at its first byte with
+  // the printer message, the menu returns, and the new design offers what was typed before.
+  void expectOutOfPaper() {
+    const ReplayResult result =
+        folder.run(std::string(kSealedPrinted) + "4\n", "--screens screens.txt");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    const std::string screens = folder.read("screens.txt");
+    const std::vector<std::string> rows = firstScreenAt(screens, "--- pause 4");
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "PRINTER OUT OF PAPER OR NOT TURNED ON"),
+              rows.end());
+    EXPECT_NE(screens.find("ENTER Q SUB TS (DEFAULT IS 0.3500)"), std::string::npos);
+    EXPECT_TRUE(spooler.printed().empty());
+  }
+
+  PrivateSpooler spooler;
+  ReplayFolder folder;
+};
+
+TEST_F(ReplaySpooler, ASealedReportIsOneJobByteForByte) {
+  const ReplayResult result = folder.run(kSealedPrinted);
+  EXPECT_EQ(result.status, 0) << result.errors;
+  ASSERT_TRUE(spooler.waitFor([&] { return !spooler.printed().empty(); }));
+  EXPECT_EQ(spooler.printed(), std::vector<std::string>{kSealedReport});
+}
+
+TEST_F(ReplaySpooler, AStoppedSpoolerGivesThePrinterMessage) {
+  spooler.stop();
+  expectOutOfPaper();
+}
+
+TEST_F(ReplaySpooler, ADisabledQueueGivesThePrinterMessage) {
+  ASSERT_TRUE(spooler.command(std::string("cupsdisable ") + kTestQueue));
+  expectOutOfPaper();
+}
+
+}  // namespace
+}  // namespace korvane::testing

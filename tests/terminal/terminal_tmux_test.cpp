@@ -1,0 +1,316 @@
+// The real program in a real terminal: korvane run in a private tmux server, keys sent with
+// send-keys, the picture read back with capture-pane, the terminal's settings compared after.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Single quotes for sh, with any quote inside closed and reopened.
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// Runs a shell command and returns its standard output.
+std::string output(const std::string& command, int* status = nullptr) {
+  std::string text;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  const int result = ::pclose(pipe);
+  if (status != nullptr) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+  return text;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// How many blanks a line of UTF-8 needs to fill 80 columns (every character is one column wide).
+std::size_t columnsFree(const std::string& line) {
+  std::size_t columns = 0;
+  for (unsigned char byte : line) columns += (byte & 0xC0) != 0x80;
+  return columns < 80 ? 80 - columns : 0;
+}
+
+// Runs korvane in a terminal of its own: the pane's shell records `stty -g` before and after the
+// program, its exit status, its process id and its error output, then signals the test.
+class TmuxTerminal {
+ public:
+  TmuxTerminal(const fs::path& folder, int columns, int rows) : folder_(folder) {
+    static int serial = 0;
+    name_ = "korvane-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    std::ofstream(folder_ / "run.sh")
+        << "cd " << quoted(folder_.string()) << "\n"
+        << "ulimit -c 0\n"
+        // A sanitizer build would take a sent SIGSEGV over once the terminal is restored, and
+        // end with its own status; the test wants the plain death by the signal.
+        << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0\"\n"
+        << "stty -g > before\n"
+        << "sh -c 'echo $$ > pid; exec \"$0\"' " << quoted(KORVANE_PROGRAM) << " 2> err\n"
+        << "echo $? > status\n"
+        << "stty -g > after\n"
+        << tmux()
+        << "wait-for -S ended\n"
+        // The pane stays until the server ends, so that its flags can still be read.
+        << tmux() << "wait-for never\n";
+    const std::string start = tmux() + "new-session -d -s main -x " + std::to_string(columns) +
+                              " -y " + std::to_string(rows) + " " +
+                              quoted("sh " + quoted((folder_ / "run.sh").string())) + "";
+    int status = -1;
+    output(start, &status);
+    started_ = status == 0;
+  }
+  ~TmuxTerminal() { output(tmux() + "kill-server 2>/dev/null"); }
+  TmuxTerminal(const TmuxTerminal&) = delete;
+  TmuxTerminal& operator=(const TmuxTerminal&) = delete;
+
+  bool started() const { return started_; }
+  // The pane's lines, each padded with blanks to 80 columns: tmux keeps the trailing blanks of a
+  // line only as far as anything else was ever written on it, and a blank is a blank to the user.
+  std::vector<std::string> screen() const {
+    std::vector<std::string> rows = lines(screenText());
+    for (std::string& row : rows) row += std::string(columnsFree(row), ' ');
+    return rows;
+  }
+  std::string screenText() const { return output(tmux() + "capture-pane -p -N -t main"); }
+  // Waits, within a generous bound, until the pane shows text (the program runs on its own).
+  bool waitForText(const std::string& text) const {
+    return waitUntil([&] { return screenText().find(text) != std::string::npos; });
+  }
+  bool waitForScreen(const std::vector<std::string>& expected) const {
+    return waitUntil([&] { return screen() == expected; });
+  }
+  void sendKeys(const std::string& keys) const { output(tmux() + "send-keys -t main " + keys); }
+  void resize(int columns, int rows) const {
+    output(tmux() + "resize-window -t main -x " + std::to_string(columns) + " -y " +
+           std::to_string(rows));
+  }
+  // The pane's alternate screen and cursor flags, "1 0" while the program runs.
+  std::string screenFlags() const {
+    std::string flags =
+        output(tmux() + "display-message -p -t main '#{alternate_on} #{cursor_flag}'");
+    while (!flags.empty() && flags.back() == '\n') flags.pop_back();
+    return flags;
+  }
+  // Blocks until the pane's shell says the program has ended; false after 20 seconds.
+  bool waitForEnd() const {
+    int status = -1;
+    output("timeout 20 " + tmux() + "wait-for ended", &status);
+    return status == 0;
+  }
+  pid_t programId() const {
+    return static_cast<pid_t>(std::atol(readFile(folder_ / "pid").c_str()));
+  }
+  int exitStatus() const { return std::atoi(readFile(folder_ / "status").c_str()); }
+  std::string file(const char* name) const { return readFile(folder_ / name); }
+
+ private:
+  std::string tmux() const { return "env -u TMUX tmux -u -L " + name_ + " -f /dev/null "; }
+  template <typename Done>
+  static bool waitUntil(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      ::poll(nullptr, 0, 20);  // a bounded wait on another process, not a timing assumption
+    }
+    return true;
+  }
+
+  fs::path folder_;
+  std::string name_;
+  bool started_ = false;
+};
+
+class TerminalInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v tmux > /dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "tmux is not installed: the terminal front end is not tried for real";
+    }
+    char pattern[] = "/tmp/korvane-tmux-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    if (!folder_.empty()) fs::remove_all(folder_);
+  }
+
+  // The screen korvane-replay records where the program waits once the keys have run out: the
+  // picture the terminal must show at that wait too.
+  std::vector<std::string> replayScreen(const std::string& keys) {
+    std::ofstream(folder_ / "keys") << keys;
+    output(quoted(KORVANE_REPLAY) + " --keys " + quoted((folder_ / "keys").string()) +
+           " --screens " + quoted((folder_ / "screens").string()));
+    const std::vector<std::string> screens = lines(readFile(folder_ / "screens"));
+    if (screens.size() < 25) return screens;
+    return {screens.end() - 25, screens.end()};
+  }
+
+  // The terminal is as it was: the same settings, the main screen, the cursor shown.
+  static void expectRestored(const TmuxTerminal& terminal) {
+    EXPECT_FALSE(terminal.file("before").empty());
+    EXPECT_EQ(terminal.file("after"), terminal.file("before"));
+    EXPECT_EQ(terminal.screenFlags(), "0 1");
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(TerminalInTmux, ShowsTitleAndMenuAndEndsWithItemNine) {
+  const std::vector<std::string> title = replayScreen("");
+  const std::vector<std::string> menu = replayScreen(" ");
+  ASSERT_EQ(title.size(), 25u);
+  TmuxTerminal terminal(folder_, 80, 25);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitForText("FOR THE IBM COMPATABLE COMPUTER")) << terminal.screenText();
+  EXPECT_TRUE(terminal.waitForScreen(title)) << terminal.screenText();
+  EXPECT_EQ(terminal.screenFlags(), "1 0");  // alternate screen, cursor hidden
+  terminal.sendKeys("Space");
+  ASSERT_TRUE(terminal.waitForText("9. EXIT THE PROGRAM")) << terminal.screenText();
+  EXPECT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+  EXPECT_NE(menu[2].find("LOUDSPEAKER ANALYSIS PROGRAM"), std::string::npos);
+  terminal.sendKeys("9");
+  ASSERT_TRUE(terminal.waitForEnd());
+  EXPECT_EQ(terminal.exitStatus(), 0);
+  EXPECT_EQ(terminal.file("err"), "");
+  expectRestored(terminal);
+}
+
+TEST_F(TerminalInTmux, CtrlCEndsTheProgramLikeItemNine) {
+  TmuxTerminal terminal(folder_, 80, 25);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitForText("KORVANE")) << terminal.screenText();
+  terminal.sendKeys("C-c");
+  ASSERT_TRUE(terminal.waitForEnd());
+  EXPECT_EQ(terminal.exitStatus(), 0);
+  expectRestored(terminal);
+}
+
+TEST_F(TerminalInTmux, AnyKeyFormLeavesTheTitle) {
+  // A lone Esc (told apart by its timeout), cursor and function keys in their sequences, Alt.
+  for (const char* key : {"Escape", "Up", "Home", "End", "F5", "F10", "M-x", "BSpace"}) {
+    SCOPED_TRACE(key);
+    TmuxTerminal terminal(folder_, 80, 25);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.waitForText("KORVANE")) << terminal.screenText();
+    terminal.sendKeys(key);
+    EXPECT_TRUE(terminal.waitForText("ENTER SELECTION (1-9)")) << terminal.screenText();
+    terminal.sendKeys("9");
+    ASSERT_TRUE(terminal.waitForEnd());
+    EXPECT_EQ(terminal.exitStatus(), 0);
+  }
+}
+
+TEST_F(TerminalInTmux, TheLineEditorGetsTheKeysAsTyped) {
+  // Keys as tmux sends them, and the same keys in the headless runner's notation: the terminal
+  // must show what korvane-replay shows. Item 6 asks for a number first.
+  struct Case {
+    const char* tmuxKeys;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"Space 6 1 2 BSpace 3 4 Left", " 612<Bksp>34<Left>"},
+      {"Space 6 1 2 C-h 5", " 612<Bksp>5"},
+      {"Space 6 1 2 Escape 7", " 612<Esc>7"},
+      // Keys the editor ignores must not leak a byte of their sequences into the line.
+      {"Space 6 1 Up Down Right Home End PPage NPage IC DC F1 F4 F5 F8 F10 M-x 2",
+       " 61<Up><Down><Right><Home><End><PgUp><PgDn><Ins><Del><F1><F4><F5><F8><F10><X:45>2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tmuxKeys);
+    const std::vector<std::string> expected = replayScreen(c.script);
+    TmuxTerminal terminal(folder_, 80, 25);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.waitForText("KORVANE")) << terminal.screenText();
+    terminal.sendKeys(c.tmuxKeys);
+    EXPECT_TRUE(terminal.waitForScreen(expected)) << terminal.screenText();
+    terminal.sendKeys("C-c");
+    ASSERT_TRUE(terminal.waitForEnd());
+    expectRestored(terminal);
+  }
+}
+
+TEST_F(TerminalInTmux, SignalsRestoreTheTerminal) {
+  struct Case {
+    int signal;
+    int status;  // as the shell reports a death by that signal
+  };
+  const Case cases[] = {{SIGTERM, 128 + SIGTERM},
+                        {SIGHUP, 128 + SIGHUP},
+                        {SIGINT, 128 + SIGINT},
+                        {SIGSEGV, 128 + SIGSEGV},
+                        {SIGABRT, 128 + SIGABRT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signal);
+    TmuxTerminal terminal(folder_, 80, 25);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.waitForText("KORVANE")) << terminal.screenText();
+    ASSERT_EQ(::kill(terminal.programId(), c.signal), 0);
+    ASSERT_TRUE(terminal.waitForEnd());
+    EXPECT_EQ(terminal.exitStatus(), c.status);
+    expectRestored(terminal);
+  }
+}
+
+TEST_F(TerminalInTmux, RefusesATerminalSmallerThan80By25) {
+  TmuxTerminal terminal(folder_, 79, 25);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitForEnd());
+  EXPECT_EQ(terminal.exitStatus(), 1);
+  // One line, whatever the program puts before it.
+  const std::string err = terminal.file("err");
+  EXPECT_NE(err.find("a terminal of at least 80 x 25 characters is needed; this one is 79 x 25\n"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  expectRestored(terminal);
+}
+
+TEST_F(TerminalInTmux, WaitsWhileTooSmallAndRedrawsWhenBigAgain) {
+  const std::vector<std::string> menu = replayScreen(" ");
+  TmuxTerminal terminal(folder_, 80, 25);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitForText("KORVANE")) << terminal.screenText();
+  terminal.sendKeys("Space");
+  ASSERT_TRUE(terminal.waitForText("9. EXIT THE PROGRAM")) << terminal.screenText();
+  terminal.resize(60, 20);
+  EXPECT_TRUE(terminal.waitForText("korvane: a terminal of at least 80 x 25"))
+      << terminal.screenText();
+  terminal.resize(80, 25);
+  EXPECT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+  terminal.sendKeys("9");
+  ASSERT_TRUE(terminal.waitForEnd());
+  EXPECT_EQ(terminal.exitStatus(), 0);
+  expectRestored(terminal);
+}
+
+}  // namespace
+}  // namespace korvane
