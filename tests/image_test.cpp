@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/canvas.h"
@@ -144,6 +146,18 @@ TEST_F(ImageTest, WritingReplacesTheFileAndLeavesNothingElse) {
   ASSERT_TRUE(writePbm(canvas, path("shot.pbm")));
   EXPECT_EQ(readFile(path("shot.pbm")), kHeader + pbmBody(canvas));
   EXPECT_EQ(names(), std::vector<std::string>{"shot.pbm"});
+}
+
+TEST_F(ImageTest, APipeNamedAsTheTargetIsWrittenToNotReplaced) {
+  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = readFile(path("pipe")); });
+  const Canvas canvas = drawnCanvas();
+  EXPECT_TRUE(writePbm(canvas, path("pipe")));
+  reader.join();
+  EXPECT_EQ(received, kHeader + pbmBody(canvas));
+  EXPECT_TRUE(fs::is_fifo(path("pipe")));
+  EXPECT_EQ(names(), std::vector<std::string>{"pipe"});
 }
 
 TEST_F(ImageTest, FailureReturnsFalseWithErrnoAndLeavesNothingBehind) {

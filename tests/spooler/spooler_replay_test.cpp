@@ -15,9 +15,25 @@
 namespace korvane::testing {
 namespace {
 
+// Title key, item 1 measuring a driver, printed, no other driver.
+constexpr const char* kDriverPrinted = " 1TEST\n6\n30\n36\n22\n41\n1\n45\nyn";
 // Title key, item 4 for a driver typed in, no volume change, no curve, printed; the keys end at
 // the next question.
 constexpr const char* kSealedPrinted = " 4WOOFER\n0.35\n2\n30\n0.707\nnny";
+
+const std::string kDriverReport = printerLines({
+    "DRIVER PARAMETERS FOR TEST",
+    "",
+    "VOICE COIL RESISTANCE (DC)=  6.0 OHMS",
+    "FREE AIR RESONANCE= 30.0 HERTZ",
+    "Q (MECHANICAL)      QMS= 3.8676",
+    "Q (ELECTRICAL)      QES= 0.7735",
+    "Q (TOTAL SYSTEM)    QTS= 0.6446",
+    "COMPLIANCE          VAS=  1.44 CUBIC FEET",
+    "",
+    "",
+    "",
+});
 
 const std::string kSealedReport = printerLines({
     "SEALED ENCLOSURE DESIGN FOR WOOFER",
@@ -58,11 +74,12 @@ class ReplaySpooler : public ::testing::Test {
   ReplayFolder folder;
 };
 
-TEST_F(ReplaySpooler, ASealedReportIsOneJobByteForByte) {
-  const ReplayResult result = folder.run(kSealedPrinted);
+TEST_F(ReplaySpooler, TheDriverAndSealedReportsAreAJobEachByteForByte) {
+  // The title key of the second script is the menu's: it selects nothing.
+  const ReplayResult result = folder.run(std::string(kDriverPrinted) + kSealedPrinted);
   EXPECT_EQ(result.status, 0) << result.errors;
-  ASSERT_TRUE(spooler.waitFor([&] { return !spooler.printed().empty(); }));
-  EXPECT_EQ(spooler.printed(), std::vector<std::string>{kSealedReport});
+  ASSERT_TRUE(spooler.waitFor([&] { return spooler.printed().size() >= 2; }));
+  EXPECT_EQ(spooler.printed(), (std::vector<std::string>{kDriverReport, kSealedReport}));
 }
 
 TEST_F(ReplaySpooler, AStoppedSpoolerGivesThePrinterMessage) {

@@ -74,7 +74,8 @@ class TmuxTerminal {
         // end with its own status; the test wants the plain death by the signal.
         << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0\"\n"
         << "stty -g > before\n"
-        << "sh -c 'echo $$ > pid; exec \"$0\"' " << quoted(KORVANE_PROGRAM) << " 2> err\n"
+        << "sh -c 'echo $$ > pid; exec \"$0\" --terminal' " << quoted(KORVANE_PROGRAM)
+        << " 2> err\n"
         << "echo $? > status\n"
         << "stty -g > after\n"
         << tmux()

@@ -2,6 +2,7 @@
 #include "platform/image/image.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +58,18 @@ class FileDescriptor {
   int fd_;
 };
 
+// Writes every byte, going on after short writes.
+bool writeAll(int fd, const Bytes& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 // A file created beside its target under a name of its own; removed again on the way out unless
 // it has been renamed over the target. errno survives the removal.
 class TemporaryFile {
@@ -84,16 +97,7 @@ class TemporaryFile {
 
   bool created() const { return created_; }
 
-  bool write(const Bytes& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(file_.get(), bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return false;
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
+  bool write(const Bytes& bytes) { return writeAll(file_.get(), bytes); }
 
   // Makes the bytes durable before the rename, so the target is never seen half written.
   bool replace(const std::string& target) {
@@ -111,6 +115,13 @@ class TemporaryFile {
 };
 
 bool writeAtomically(const std::string& path, const Bytes& bytes) {
+  // A device or pipe named as the target (/dev/stdout, /dev/null) is written to, never replaced:
+  // a rename would put a plain file in its place.
+  struct stat status;
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    FileDescriptor target(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    return target.isOpen() && writeAll(target.get(), bytes) && target.close();
+  }
   TemporaryFile file(path);
   return file.created() && file.write(bytes) && file.replace(path);
 }

@@ -1,0 +1,105 @@
+// Driver-file operations over POSIX: open for reading, atomic replace, directory listing and free
+// space. Every failure of the operating system is raised as the program's Failure code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+// The failure code for an errno value of a file operation: 76 for a path that does not resolve,
+// 75 for a refused access, 70 read-only, 61 no space, 71 no device, 72 an I/O fault, else 57.
+// Pure; never throws.
+std::int16_t failureCodeFor(int error);
+
+// A path cut at its last "/": the directory ("." when there is none, "/" for the root) and the
+// name after it. Pure.
+struct PathParts {
+  std::string directory;
+  std::string name;
+};
+PathParts splitPath(const std::string& path);
+// name inside directory, the inverse of splitPath ("." gives name alone). Pure.
+std::string joinPath(const std::string& directory, const std::string& name);
+
+// An open file descriptor, closed when dropped: on every way out of its owner, a failure included.
+struct FileDescriptor {
+  int fd = -1;
+  FileDescriptor() = default;
+  ~FileDescriptor();
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+};
+
+// A regular file open for reading, closed by the destructor on every way out.
+class ReadFile {
+ public:
+  // Opens path; when it is missing, the one entry of its directory that matches its name
+  // ignoring case is opened instead. Throws 53 when there is none (or several), 76 when the
+  // directory is missing, 75 for a directory or any other entry that is not a regular file.
+  explicit ReadFile(const std::string& path);
+
+  // The next byte (0..255), or -1 at the end of the file. Throws the mapped code on a read fault.
+  int readByte();
+
+ private:
+  FileDescriptor file_;
+  unsigned char buffer_[4096];
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
+  bool atEnd_ = false;
+};
+
+// The new content of a file, written to a hidden temporary file in the target's directory and put
+// in the target's place only by commit(). Until then the target is untouched; a replacement that is
+// never committed (any failure) removes its temporary file in the destructor.
+class ReplacementFile {
+ public:
+  // Checks that target may be replaced (75 for a directory or a file that is not writable) and
+  // creates the temporary file with the target's permissions. Throws the mapped code.
+  explicit ReplacementFile(const std::string& target);
+
+  // Writes every byte of bytes, going on after short writes; throws the mapped code (61 full).
+  void write(std::string_view bytes);
+  // Syncs and closes the temporary file, checking both, then renames it over the target.
+  void commit();
+
+ private:
+  // The hidden file being written: closed, and removed unless kept, when dropped.
+  struct Temporary {
+    std::string path;
+    FileDescriptor file;
+    bool kept = false;
+    Temporary() = default;
+    ~Temporary();
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+  };
+  std::string target_;
+  Temporary temporary_;
+};
+
+// An entry of a directory listing.
+struct DirectoryEntry {
+  std::string name;
+  bool isDirectory = false;
+};
+
+// The regular files and directories of directory whose names end in suffix, compared ignoring
+// case, in the order the directory yields them; hidden names (a leading point) are skipped.
+// Throws the mapped code when the directory cannot be read.
+std::vector<DirectoryEntry> listMatching(const std::string& directory, std::string_view suffix);
+
+// The name of the one entry of directory that equals name ignoring case; none when there is no
+// such entry or more than one. Throws the mapped code when the directory cannot be read.
+std::optional<std::string> findIgnoringCase(const std::string& directory, std::string_view name);
+
+// The bytes an ordinary user may still write on the file system that holds directory.
+// Throws the mapped code.
+std::uint64_t freeBytes(const std::string& directory);
+
+}  // namespace korvane

@@ -1,0 +1,233 @@
+// Disk faults on real file systems, each made inside a private mount namespace so that it vanishes
+// even if the test dies: a full tiny tmpfs, a disk that fills only at the sync, a read-only mount,
+// immutable files and directories, a rename refused by a sticky directory. Skipped with a message
+// where the machine refuses to make the namespace or the mount.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "disk/disk.h"
+#include "disk_test_helpers.h"
+#include "driver/driver.h"
+#include "state/failure.h"
+#include "support/session.h"
+
+namespace korvane::testing {
+namespace {
+
+const std::string kOld = "OLD DRIVER\r\n 1 \r\n 2 \r\n 3 \r\n";
+
+// Saves WOOFER (32.5, 0.35, 4.2) under the typed name through the dialogue; the failure code.
+std::optional<std::int16_t> saveWoofer(const std::string& typed = "woofer") {
+  Session s(typed + "\n");
+  s.state.driverName = "WOOFER";
+  s.state.fs = 32.5;
+  s.state.qts = 0.35;
+  s.state.vas = 4.2;
+  return s.run(saveDriverFile);
+}
+
+// The row the error trap writes its message on, below the save screen's last line.
+std::string trapMessageOfSave(const std::string& typed) {
+  Session s(" 8" + typed + "\n");
+  s.runProgram();
+  const std::string screens = s.screens();
+  const auto pause = screens.find("--- pause 4\n");
+  if (pause == std::string::npos) return "(no error trap)";
+  const auto saving = screens.find("SAVING DRIVER DATA TO DISK . . .", pause);
+  if (saving == std::string::npos) return "(no save screen)";
+  const auto next = screens.find('\n', saving) + 1;
+  std::string message = screens.substr(next, screens.find('\n', next) - next);
+  message.erase(message.find_last_not_of(' ') + 1);
+  return message;
+}
+
+// Fills the file system holding folder until a write fails with ENOSPC.
+void fill(const std::filesystem::path& folder) {
+  const int fd = ::open((folder / "FILL").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  const std::string block(4096, 'x');
+  while (::write(fd, block.data(), block.size()) > 0) {
+  }
+  EXPECT_EQ(errno, ENOSPC);
+  ::close(fd);
+}
+
+TEST(DiskFaults, FullTmpfsLeavesTheOldFile) {
+  KORVANE_IN_PRIVATE_MOUNTS();
+  const auto point = mountTmpfs("full", "size=16k");
+  if (point.empty()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+  WorkingFolder folder(point);
+  folder.write("WOOFER.DRI", kOld);
+  fill(point);
+  EXPECT_EQ(saveWoofer(), kDiskFull);
+  EXPECT_EQ(saveWoofer("new"), kDiskFull);
+  EXPECT_EQ(folder.read("WOOFER.DRI"), kOld);
+  EXPECT_EQ(trapMessageOfSave("woofer"), "DISK IS FULL!!");
+  EXPECT_EQ(folder.read("WOOFER.DRI"), kOld);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"FILL", "WOOFER.DRI"}));
+}
+
+TEST(DiskFaults, NoRoomForANewEntryLeavesTheOldFile) {
+  KORVANE_IN_PRIVATE_MOUNTS();
+  // Two inodes: the root folder and the old file; the temporary file gets none.
+  const auto point = mountTmpfs("inodes", "size=64k,nr_inodes=2");
+  if (point.empty()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+  WorkingFolder folder(point);
+  folder.write("WOOFER.DRI", kOld);
+  EXPECT_EQ(saveWoofer(), kDiskFull);
+  EXPECT_EQ(folder.read("WOOFER.DRI"), kOld);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"WOOFER.DRI"});
+}
+
+TEST(DiskFaults, FreeSpaceLineShowsTheFreeBytesOfTheCurrentFileSystem) {
+  KORVANE_IN_PRIVATE_MOUNTS();
+  const auto point = mountTmpfs("space", "size=64k");
+  if (point.empty()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+  WorkingFolder folder(point);
+  folder.write("WOOFER.DRI", kOld);  // one page of the sixteen
+  Session s("");
+  EXPECT_EQ(s.run(saveDriverFile), std::nullopt);
+  EXPECT_EQ(s.trimmedRow(5), " 61440 Bytes free");
+}
+
+TEST(DiskFaults, DiskThatFillsOnlyAtTheSync) {
+  KORVANE_IN_PRIVATE_MOUNTS();
+  // An ext4 image without a journal, on a loop device, larger than the tmpfs that holds it: every
+  // write goes into the cache, and the sync finds no room behind it.
+  const auto backing = mountTmpfs("backing", "size=600k");
+  if (backing.empty()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+  const auto image = backing / "disk.img";
+  const auto point = privateMountFolder() / "ext4";
+  std::filesystem::create_directories(point);
+  // Blocks of one page each, so that no new block can share a page the store already holds.
+  const OuterRun made = runShell(
+      "truncate -s 4M '" + image.string() + "' && mkfs.ext4 -q -F -b 4096 -O ^has_journal '" +
+      image.string() + "' && mount -o loop '" + image.string() + "' '" + point.string() + "'");
+  if (made.status != 0) GTEST_SKIP() << "cannot make and mount an ext4 image: " << made.output;
+  WorkingFolder folder(point);
+  folder.write("WOOFER.DRI", kOld);
+  ::sync();
+  {
+    // Fill the backing store: these writes succeed, their sync fails.
+    const int fd = ::open("FILL", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'x');
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(::write(fd, block.data(), block.size()), 4096);
+    EXPECT_NE(::fsync(fd), 0);
+    ::close(fd);
+  }
+  // The replacement's writes all succeed; its commit does not.
+  std::int16_t code = 0;
+  try {
+    ReplacementFile file("WOOFER.DRI");
+    file.write("WOOFER\r\n 32.5 \r\n .35 \r\n 4.2 \r\n");
+    try {
+      file.commit();
+    } catch (const Failure& failure) {
+      code = failure.code;
+    }
+  } catch (const Failure& failure) {
+    ADD_FAILURE() << "failed before the sync: " << failure.code;
+  }
+  EXPECT_EQ(code, kDiskFull);
+  EXPECT_EQ(saveWoofer(), kDiskFull);
+  EXPECT_EQ(folder.read("WOOFER.DRI"), kOld);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"FILL", "WOOFER.DRI", "lost+found"}));
+}
+
+TEST(DiskFaults, ReadOnlyMount) {
+  KORVANE_IN_PRIVATE_MOUNTS();
+  const auto point = mountTmpfs("readonly", "size=64k");
+  if (point.empty()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+  WorkingFolder folder(point);
+  folder.write("WOOFER.DRI", kOld);
+  if (!remountReadOnly(point)) GTEST_SKIP() << "cannot remount read-only: " << std::strerror(errno);
+  EXPECT_EQ(saveWoofer(), kWriteProtected);
+  EXPECT_EQ(saveWoofer("new"), kWriteProtected);
+  EXPECT_EQ(trapMessageOfSave("new"), "DISK IS WRITE PROTECTED!!");
+  EXPECT_EQ(folder.read("WOOFER.DRI"), kOld);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"WOOFER.DRI"});
+  Session load("woofer\n");  // reading still works
+  EXPECT_EQ(load.run(loadDriverFile), std::nullopt);
+  EXPECT_EQ(load.state.driverName, "OLD DRIVER");
+}
+
+TEST(DiskFaults, ImmutableFileOrDirectory) {
+  KORVANE_IN_PRIVATE_MOUNTS();
+  const auto point = mountTmpfs("immutable", "size=64k");
+  if (point.empty()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+  WorkingFolder folder(point);
+  folder.write("WOOFER.DRI", kOld);
+  std::filesystem::create_directory("locked");
+  folder.write("locked/WOOFER.DRI", kOld);
+  if (!setImmutable(point / "WOOFER.DRI", true) || !setImmutable(point / "locked", true))
+    GTEST_SKIP() << "cannot set the immutable flag here: " << std::strerror(errno);
+  // Root may change modes at will; the immutable flag stops even root.
+  EXPECT_EQ(saveWoofer(), kAccessDenied);
+  EXPECT_EQ(saveWoofer("locked/woofer"), kAccessDenied);
+  EXPECT_EQ(saveWoofer("locked/new"), kAccessDenied);
+  EXPECT_EQ(folder.read("WOOFER.DRI"), kOld);
+  EXPECT_EQ(folder.read("locked/WOOFER.DRI"), kOld);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"WOOFER.DRI", "locked"}));
+  EXPECT_EQ(folder.names("locked"), std::vector<std::string>{"WOOFER.DRI"});
+}
+
+// Gives up root for good: only the run inside the namespace may call it.
+bool becomeNobody() {
+  return ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
+         ::setresuid(65534, 65534, 65534) == 0;
+}
+
+TEST(DiskFaults, RenameRefusedLeavesTheOldFile) {
+  KORVANE_IN_PRIVATE_MOUNTS();
+  // In a sticky folder a user may write another user's file but not replace it: the temporary
+  // file is made and written, and only the rename fails.
+  const auto point = mountTmpfs("sticky", "size=64k,mode=1777");
+  if (point.empty()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+  ASSERT_EQ(::chmod(privateMountFolder().c_str(), 0755), 0);
+  writeFile(point / "WOOFER.DRI", kOld);
+  ASSERT_EQ(::chmod((point / "WOOFER.DRI").c_str(), 0666), 0);
+  ASSERT_EQ(::chdir(point.c_str()), 0);  // no way back once root is given up
+  if (!becomeNobody()) GTEST_SKIP() << "cannot change to the user nobody: " << std::strerror(errno);
+  std::int16_t code = 0;
+  try {
+    ReplacementFile file("WOOFER.DRI");
+    file.write("WOOFER\r\n 32.5 \r\n .35 \r\n 4.2 \r\n");
+    try {
+      file.commit();
+    } catch (const Failure& failure) {
+      code = failure.code;
+      EXPECT_EQ(namesIn(".").size(), 2u);  // the written temporary file, until dropped
+    }
+  } catch (const Failure& failure) {
+    ADD_FAILURE() << "failed before the rename: " << failure.code;
+  }
+  EXPECT_EQ(code, kAccessDenied);
+  EXPECT_EQ(saveWoofer(), kAccessDenied);
+  EXPECT_EQ(readFile("WOOFER.DRI"), kOld);
+  EXPECT_EQ(namesIn("."), std::vector<std::string>{"WOOFER.DRI"});
+}
+
+TEST(DiskFaults, ReadOnlyFileIsNotReplaced) {
+  KORVANE_IN_PRIVATE_MOUNTS();
+  const auto point = mountTmpfs("readonlyfile", "size=64k,mode=0777");
+  if (point.empty()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+  ASSERT_EQ(::chmod(privateMountFolder().c_str(), 0755), 0);
+  writeFile(point / "WOOFER.DRI", kOld);
+  ASSERT_EQ(::chmod((point / "WOOFER.DRI").c_str(), 0444), 0);
+  ASSERT_EQ(::chdir(point.c_str()), 0);
+  if (!becomeNobody()) GTEST_SKIP() << "cannot change to the user nobody: " << std::strerror(errno);
+  EXPECT_EQ(saveWoofer(), kAccessDenied);
+  EXPECT_EQ(readFile("WOOFER.DRI"), kOld);
+  EXPECT_EQ(namesIn("."), std::vector<std::string>{"WOOFER.DRI"});
+  EXPECT_EQ(saveWoofer("new"), std::nullopt);  // the folder itself is writable
+}
+
+}  // namespace
+}  // namespace korvane::testing
