@@ -64,6 +64,9 @@ TEST(CheckedPower, FollowsTheProgramsPowerRule) {
       {"-16 ^ 0.25 uses the magnitude", [] { return power(-16, 0.25); }, 2},
       {"-10 ^ 0.44 uses the magnitude", [] { return power(-10, 0.44); }, std::pow(10.0, 0.44)},
       {"0.5 ^ 2000 underflows to 0", [] { return power(0.5, 2000); }, 0},
+      {"a square is the rounded product", [] { return power(1.1, 2); }, 1.1 * 1.1},
+      {"a negative square", [] { return power(-0.3, 2); }, 0.09},
+      {"1e-200 ^ 2 underflows to 0", [] { return power(1e-200, 2); }, 0},
   };
   for (const ResultCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,6 +105,7 @@ TEST(Checked, RaisesTheFailureCode) {
       {"10 ^ 400", [] { return power(10, 400); }, kOverflow},
       {"-10 ^ 401", [] { return power(-10, 401); }, kOverflow},
       {"0.1 ^ -400", [] { return power(0.1, -400); }, kOverflow},
+      {"-1e200 ^ 2", [] { return power(-1e200, 2); }, kOverflow},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -53,6 +53,8 @@ double power(double x, double y) {
   // The formulas raise negative values to fractional powers such as 1/3 and mean the magnitude.
   if (std::fabs(y) < 1) return finite(std::pow(std::fabs(x), y));
   if (x < 0 && y != std::trunc(y)) raise(kInvalidOperation);
+  // The squares of the formulas: one correctly rounded product, far quicker than pow.
+  if (y == 2) return finite(x * x);
   return finite(std::pow(x, y));
 }
 

@@ -34,7 +34,7 @@ struct DecimalForm {
 DecimalForm decimalForm(double value) {
   DecimalForm form;
   if (value == 0) {
-    form.digits = "0";
+    form.digits.assign(1, '0');
     return form;
   }
   form.negative = std::signbit(value);

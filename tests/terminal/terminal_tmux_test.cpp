@@ -314,6 +314,23 @@ TEST_F(TerminalInTmux, SignalsRestoreTheTerminalWhereverTheProgramWaits) {
   }
 }
 
+// SDL2 and libcups are opened only to show a window or to print; the program in a terminal
+// waiting at its menu maps neither, nor the libraries they pull in.
+TEST_F(TerminalInTmux, WaitsAtTheMenuWithoutTheWindowsOrThePrintersLibraries) {
+  TmuxTerminal terminal(folder_, 80, 25);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitForText("KORVANE")) << terminal.screenText();
+  terminal.sendKeys("Space");
+  ASSERT_TRUE(terminal.waitForText("ENTER SELECTION (1-9)")) << terminal.screenText();
+  const std::string maps = readFile("/proc/" + std::to_string(terminal.programId()) + "/maps");
+  ASSERT_NE(maps.find("libc.so"), std::string::npos) << maps;
+  EXPECT_EQ(maps.find("libSDL2"), std::string::npos) << maps;
+  EXPECT_EQ(maps.find("libcups"), std::string::npos) << maps;
+  terminal.sendKeys("9");
+  ASSERT_TRUE(terminal.waitForEnd());
+  EXPECT_EQ(terminal.exitStatus(), 0);
+}
+
 TEST_F(TerminalInTmux, RefusesATerminalSmallerThan80By25) {
   TmuxTerminal terminal(folder_, 79, 25);
   ASSERT_TRUE(terminal.started());

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/spooler/cups_library.h"
+
 namespace korvane {
 namespace {
 
@@ -37,7 +39,8 @@ class CupsLink : public SpoolerLink {
   SpoolerReply exchange(ipp_t* request, const std::string& resource, ipp_t** response);
 
   SpoolerWaits waits_;
-  http_t* http_ = nullptr;
+  const CupsLibrary* cups_ = nullptr;  // loaded by the first connect
+  http_t* http_ = nullptr;             // open only with cups_ loaded
   bool timedOut_ = false;
 };
 
@@ -46,25 +49,26 @@ const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
   return nullptr;
 }
 
-std::string printerUri(const std::string& destination) {
+std::string printerUri(const CupsLibrary& cups, const std::string& destination) {
   char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                   "/printers/%s", destination.c_str());
+  cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                        cups.ippPort(), "/printers/%s", destination.c_str());
   return uri;
 }
 
-std::string jobUri(int jobId) {
+std::string jobUri(const CupsLibrary& cups, int jobId) {
   char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                   "/jobs/%d", jobId);
+  cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                        cups.ippPort(), "/jobs/%d", jobId);
   return uri;
 }
 
-ipp_t* jobRequest(ipp_op_t operation, int jobId) {
-  ipp_t* request = ippNewRequest(operation);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobUri(jobId).c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-               cupsUser());
+ipp_t* jobRequest(const CupsLibrary& cups, ipp_op_t operation, int jobId) {
+  ipp_t* request = cups.ippNewRequest(operation);
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+                    jobUri(cups, jobId).c_str());
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                    cups.cupsUser());
   return request;
 }
 
@@ -83,89 +87,102 @@ JobState jobStateOf(int ippState) {
 
 SpoolerReply CupsLink::connect() {
   disconnect();
-  cupsSetPasswordCB2(noPassword, nullptr);
+  std::string problem;
+  if (cups_ == nullptr) cups_ = loadCups(problem);
+  // Without libcups there is no spooler to reach.
+  if (cups_ == nullptr) return SpoolerReply::kUnreachable;
+  const CupsLibrary& cups = *cups_;
+  cups.cupsSetPasswordCB2(noPassword, nullptr);
   timedOut_ = false;
-  http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                       waits_.connectMs, nullptr);
+  http_ = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
+                            cups.cupsEncryption(), 1, waits_.connectMs, nullptr);
   if (http_ == nullptr) return SpoolerReply::kUnreachable;
-  httpSetTimeout(http_, waits_.answerSeconds, onTimeout, this);
+  cups.httpSetTimeout(http_, waits_.answerSeconds, onTimeout, this);
   return SpoolerReply::kDone;
 }
 
 void CupsLink::disconnect() {
-  if (http_ != nullptr) httpClose(http_);
+  if (http_ != nullptr) cups_->httpClose(http_);
   http_ = nullptr;
 }
 
 // The default as lp sees it: the user's own (lpoptions) or else the server's.
 SpoolerReply CupsLink::defaultDestination(Destination& destination) {
   if (http_ == nullptr) return SpoolerReply::kBroken;
-  cups_dest_t* dest = cupsGetNamedDest(http_, nullptr, nullptr);
+  const CupsLibrary& cups = *cups_;
+  cups_dest_t* dest = cups.cupsGetNamedDest(http_, nullptr, nullptr);
   if (dest == nullptr) return failure();
   destination.name = dest->name;
-  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+  const char* state = cups.cupsGetOption("printer-state", dest->num_options, dest->options);
   const char* accepting =
-      cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+      cups.cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   destination.stopped = state != nullptr && std::atoi(state) == IPP_PSTATE_STOPPED;
   destination.accepting = accepting == nullptr || std::strcmp(accepting, "false") != 0;
-  cupsFreeDests(1, dest);
+  cups.cupsFreeDests(1, dest);
   return SpoolerReply::kDone;
 }
 
 SpoolerReply CupsLink::jobState(int jobId, JobState& state) {
-  ipp_t* request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, jobId);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-               "job-state");
+  if (http_ == nullptr) return SpoolerReply::kBroken;
+  const CupsLibrary& cups = *cups_;
+  ipp_t* request = jobRequest(cups, IPP_OP_GET_JOB_ATTRIBUTES, jobId);
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                    "job-state");
   ipp_t* response = nullptr;
   const SpoolerReply reply = exchange(request, "/jobs", &response);
   if (reply == SpoolerReply::kDone) {
-    state = jobStateOf(ippGetInteger(ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0));
+    state = jobStateOf(
+        cups.ippGetInteger(cups.ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0));
   }
-  ippDelete(response);
+  cups.ippDelete(response);
   return reply;
 }
 
 SpoolerReply CupsLink::createJob(const std::string& destination, int& jobId) {
-  ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-               printerUri(destination).c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-               cupsUser());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, kJobName);
+  if (http_ == nullptr) return SpoolerReply::kBroken;
+  const CupsLibrary& cups = *cups_;
+  ipp_t* request = cups.ippNewRequest(IPP_OP_CREATE_JOB);
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                    printerUri(cups, destination).c_str());
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                    cups.cupsUser());
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, kJobName);
   ipp_t* response = nullptr;
   SpoolerReply reply = exchange(request, "/printers/" + destination, &response);
   if (reply == SpoolerReply::kDone) {
-    jobId = ippGetInteger(ippFindAttribute(response, "job-id", IPP_TAG_INTEGER), 0);
+    jobId = cups.ippGetInteger(cups.ippFindAttribute(response, "job-id", IPP_TAG_INTEGER), 0);
     if (jobId <= 0) reply = SpoolerReply::kRefused;
   }
-  ippDelete(response);
+  cups.ippDelete(response);
   return reply;
 }
 
 SpoolerReply CupsLink::startDocument(const std::string& destination, int jobId) {
   if (http_ == nullptr) return SpoolerReply::kBroken;
-  const http_status_t status =
-      cupsStartDocument(http_, destination.c_str(), jobId, kDocumentName, CUPS_FORMAT_RAW, 1);
+  const http_status_t status = cups_->cupsStartDocument(http_, destination.c_str(), jobId,
+                                                        kDocumentName, CUPS_FORMAT_RAW, 1);
   return status == HTTP_STATUS_CONTINUE ? SpoolerReply::kDone : failure();
 }
 
 SpoolerReply CupsLink::writeDocument(const std::uint8_t* bytes, std::size_t size) {
   if (http_ == nullptr) return SpoolerReply::kBroken;
   const http_status_t status =
-      cupsWriteRequestData(http_, reinterpret_cast<const char*>(bytes), size);
+      cups_->cupsWriteRequestData(http_, reinterpret_cast<const char*>(bytes), size);
   return status == HTTP_STATUS_CONTINUE ? SpoolerReply::kDone : failure();
 }
 
 SpoolerReply CupsLink::finishDocument(const std::string& destination) {
   if (http_ == nullptr) return SpoolerReply::kBroken;
-  const ipp_status_t status = cupsFinishDocument(http_, destination.c_str());
+  const ipp_status_t status = cups_->cupsFinishDocument(http_, destination.c_str());
   return status <= IPP_STATUS_OK_EVENTS_COMPLETE ? SpoolerReply::kDone : failure();
 }
 
 SpoolerReply CupsLink::cancelJob(int jobId) {
+  if (http_ == nullptr) return SpoolerReply::kBroken;
   ipp_t* response = nullptr;
-  const SpoolerReply reply = exchange(jobRequest(IPP_OP_CANCEL_JOB, jobId), "/jobs", &response);
-  ippDelete(response);
+  const SpoolerReply reply =
+      exchange(jobRequest(*cups_, IPP_OP_CANCEL_JOB, jobId), "/jobs", &response);
+  cups_->ippDelete(response);
   return reply;
 }
 
@@ -178,7 +195,7 @@ int CupsLink::onTimeout(http_t*, void* self) {
 // The reply for the request that just failed, from libcups' last status.
 SpoolerReply CupsLink::failure() const {
   if (timedOut_) return SpoolerReply::kNoAnswer;
-  switch (cupsLastError()) {
+  switch (cups_->cupsLastError()) {
     case IPP_STATUS_ERROR_NOT_FOUND:
       return SpoolerReply::kNotFound;
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
@@ -192,16 +209,13 @@ SpoolerReply CupsLink::failure() const {
   }
 }
 
-// Sends the request (which it frees) on the link's connection; the response, if any, is the
+// Sends the request (which it frees) on the link's open connection; the response, if any, is the
 // caller's to free. Never on libcups' default connection, whose waits are not ours.
 SpoolerReply CupsLink::exchange(ipp_t* request, const std::string& resource, ipp_t** response) {
-  if (http_ == nullptr) {
-    ippDelete(request);
-    *response = nullptr;
-    return SpoolerReply::kBroken;
+  *response = cups_->cupsDoRequest(http_, request, resource.c_str());
+  if (*response == nullptr || cups_->cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    return failure();
   }
-  *response = cupsDoRequest(http_, request, resource.c_str());
-  if (*response == nullptr || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) return failure();
   return SpoolerReply::kDone;
 }
 

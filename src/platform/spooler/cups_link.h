@@ -15,7 +15,8 @@ struct SpoolerWaits {
 };
 
 // A link on a connection of its own, so that no request waits longer than the given bounds.
-// Never asks for a password: a spooler that wants one refuses the job.
+// Never asks for a password: a spooler that wants one refuses the job. libcups is opened by the
+// first connect (not linked); where it cannot be, connect reports kUnreachable.
 std::unique_ptr<SpoolerLink> makeCupsLink(SpoolerWaits waits = {});
 
 }  // namespace korvane

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/window/screenshot.h"
+#include "platform/window/sdl_library.h"
 #include "platform/window/window_fit.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_picture.h"
@@ -46,13 +47,16 @@ bool displayNamed() {
   return false;
 }
 
-std::string sdlProblem(const char* what) {
-  return std::string(what) + ": " + SDL_GetError();
+std::string sdlProblem(const SdlLibrary& sdl, const char* what) {
+  return std::string(what) + ": " + sdl.getError();
 }
 
 }  // namespace
 
 struct WindowFrontend::Window {
+  explicit Window(const SdlLibrary& library) : sdl(library) {}
+
+  const SdlLibrary& sdl;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
@@ -63,11 +67,11 @@ struct WindowFrontend::Window {
   ~Window() { close(); }
 
   void close() {
-    if (texture != nullptr) SDL_DestroyTexture(texture);
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (texture != nullptr) sdl.destroyTexture(texture);
+    if (renderer != nullptr) sdl.destroyRenderer(renderer);
     if (window != nullptr) {
-      SDL_DestroyWindow(window);
-      SDL_Quit();
+      sdl.destroyWindow(window);
+      sdl.quit();
     }
     texture = nullptr;
     renderer = nullptr;
@@ -81,26 +85,26 @@ struct WindowFrontend::Window {
       const bool lit = (bits[i / 8] & (0x80 >> (i % 8))) != 0;
       pixels[static_cast<std::size_t>(i)] = lit ? kLitColour : kDarkColour;
     }
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), kCanvasWidth * sizeof(Uint32));
+    sdl.updateTexture(texture, nullptr, pixels.data(), kCanvasWidth * sizeof(Uint32));
   }
 
   // Draws the texture at 4:3, centred in black, and presents it.
   void present() {
     int width = 0;
     int height = 0;
-    if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) return;
+    if (sdl.getRendererOutputSize(renderer, &width, &height) != 0) return;
     const PixelRect fit = fitPicture(width, height);
     const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, &target);
-    SDL_RenderPresent(renderer);
+    sdl.setRenderDrawColor(renderer, 0, 0, 0, 255);
+    sdl.renderClear(renderer);
+    sdl.renderCopy(renderer, texture, nullptr, &target);
+    sdl.renderPresent(renderer);
   }
 
   void toggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+    const bool full = (sdl.getWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    sdl.setWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    sdl.showCursor(full ? SDL_ENABLE : SDL_DISABLE);
     present();
   }
 
@@ -133,41 +137,44 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(std::string& problem) {
     problem = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return nullptr;
   }
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    problem = sdlProblem("cannot start SDL's video");
+  const SdlLibrary* loaded = loadSdl(problem);
+  if (loaded == nullptr) return nullptr;
+  const SdlLibrary& sdl = *loaded;
+  sdl.setHint(SDL_HINT_RENDER_DRIVER, "software");
+  sdl.setHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  sdl.setHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  sdl.setHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (sdl.init(SDL_INIT_VIDEO) != 0) {
+    problem = sdlProblem(sdl, "cannot start SDL's video");
     return nullptr;
   }
-  if (isHeadlessDriver(SDL_GetCurrentVideoDriver())) {
-    SDL_Quit();
+  if (isHeadlessDriver(sdl.getCurrentVideoDriver())) {
+    sdl.quit();
     problem = "no display to open a window on";
     return nullptr;
   }
-  auto window = std::make_unique<Window>();
+  auto window = std::make_unique<Window>(sdl);
   SDL_Rect desktop{0, 0, 640, 480};
-  SDL_GetDisplayUsableBounds(0, &desktop);
+  sdl.getDisplayUsableBounds(0, &desktop);
   const PixelRect size = initialWindowSize(desktop.w, desktop.h);
-  window->window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window->window = sdl.createWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     size.width, size.height, SDL_WINDOW_RESIZABLE);
   if (window->window == nullptr) {
-    problem = sdlProblem("cannot open a window");
-    SDL_Quit();
+    problem = sdlProblem(sdl, "cannot open a window");
+    sdl.quit();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(window->window, kMinimumWidth, kMinimumHeight);
-  window->renderer = SDL_CreateRenderer(window->window, -1, SDL_RENDERER_SOFTWARE);
+  sdl.setWindowMinimumSize(window->window, kMinimumWidth, kMinimumHeight);
+  window->renderer = sdl.createRenderer(window->window, -1, SDL_RENDERER_SOFTWARE);
   if (window->renderer != nullptr) {
-    window->texture = SDL_CreateTexture(window->renderer, SDL_PIXELFORMAT_ARGB8888,
+    window->texture = sdl.createTexture(window->renderer, SDL_PIXELFORMAT_ARGB8888,
                                         SDL_TEXTUREACCESS_STREAMING, kCanvasWidth, kCanvasHeight);
   }
   if (window->texture == nullptr) {
-    problem = sdlProblem("cannot draw in the window");
+    problem = sdlProblem(sdl, "cannot draw in the window");
     return nullptr;
   }
-  SDL_SetTextureScaleMode(window->texture, SDL_ScaleModeNearest);
+  sdl.setTextureScaleMode(window->texture, SDL_ScaleModeNearest);
   window->upload();
   return std::unique_ptr<WindowFrontend>(new WindowFrontend(std::move(window)));
 }
@@ -190,8 +197,9 @@ void WindowFrontend::takeKeys(KeyQueue& queue, bool block) {
   for (;;) {
     SDL_Event event;
     const bool wait = block && queue.empty();
-    if (wait ? SDL_WaitEvent(&event) == 0 : SDL_PollEvent(&event) == 0) {
-      if (wait) throw std::runtime_error(sdlProblem("cannot wait for keys"));
+    const SdlLibrary& sdl = window_->sdl;
+    if (wait ? sdl.waitEvent(&event) == 0 : sdl.pollEvent(&event) == 0) {
+      if (wait) throw std::runtime_error(sdlProblem(sdl, "cannot wait for keys"));
       return;
     }
     if (window_->handle(event, queue)) return;
@@ -206,7 +214,9 @@ void WindowFrontend::pause(int seconds, KeyQueue& queue) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
     if (left <= 0) return;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(left)) != 0) window_->handle(event, queue);
+    if (window_->sdl.waitEventTimeout(&event, static_cast<int>(left)) != 0) {
+      window_->handle(event, queue);
+    }
   }
 }
 

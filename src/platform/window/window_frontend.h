@@ -13,8 +13,9 @@ class WindowFrontend final : public Frontend {
  public:
   // Opens the window "KORVANE" at a size that fits the desktop. Returns null, with the reason in
   // problem, when no display can be opened: none is named (DISPLAY, WAYLAND_DISPLAY or
-  // SDL_VIDEODRIVER), or SDL finds only its offscreen or dummy driver, which count as no display
-  // unless SDL_VIDEODRIVER names them. Called once, by the executable.
+  // SDL_VIDEODRIVER), libSDL2 cannot be loaded (it is opened here, not linked), or SDL finds only
+  // its offscreen or dummy driver, which count as no display unless SDL_VIDEODRIVER names them.
+  // Called once, by the executable.
   static std::unique_ptr<WindowFrontend> open(std::string& problem);
   ~WindowFrontend() override;
 

@@ -1,0 +1,44 @@
+// The SDL2 functions the window calls, taken from libSDL2 when a window is first opened, so the
+// program in a terminal never maps SDL2 and the display, sound and input libraries it links.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace korvane {
+
+struct SdlLibrary {
+  decltype(&::SDL_SetHint) setHint;
+  decltype(&::SDL_Init) init;
+  decltype(&::SDL_Quit) quit;
+  decltype(&::SDL_GetError) getError;
+  decltype(&::SDL_GetCurrentVideoDriver) getCurrentVideoDriver;
+  decltype(&::SDL_GetDisplayUsableBounds) getDisplayUsableBounds;
+  decltype(&::SDL_CreateWindow) createWindow;
+  decltype(&::SDL_DestroyWindow) destroyWindow;
+  decltype(&::SDL_SetWindowMinimumSize) setWindowMinimumSize;
+  decltype(&::SDL_GetWindowFlags) getWindowFlags;
+  decltype(&::SDL_SetWindowFullscreen) setWindowFullscreen;
+  decltype(&::SDL_ShowCursor) showCursor;
+  decltype(&::SDL_CreateRenderer) createRenderer;
+  decltype(&::SDL_DestroyRenderer) destroyRenderer;
+  decltype(&::SDL_GetRendererOutputSize) getRendererOutputSize;
+  decltype(&::SDL_SetRenderDrawColor) setRenderDrawColor;
+  decltype(&::SDL_RenderClear) renderClear;
+  decltype(&::SDL_RenderCopy) renderCopy;
+  decltype(&::SDL_RenderPresent) renderPresent;
+  decltype(&::SDL_CreateTexture) createTexture;
+  decltype(&::SDL_DestroyTexture) destroyTexture;
+  decltype(&::SDL_UpdateTexture) updateTexture;
+  decltype(&::SDL_SetTextureScaleMode) setTextureScaleMode;
+  decltype(&::SDL_WaitEvent) waitEvent;
+  decltype(&::SDL_WaitEventTimeout) waitEventTimeout;
+  decltype(&::SDL_PollEvent) pollEvent;
+};
+
+// Loads libSDL2 on the first call and gives its functions, the same on every later call; null,
+// with the reason in problem, when the library or one of the functions is missing. Never throws.
+const SdlLibrary* loadSdl(std::string& problem);
+
+}  // namespace korvane
