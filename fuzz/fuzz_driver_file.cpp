@@ -1,8 +1,8 @@
 // Fuzzes the driver file load on random file bytes, through the real dialogue and disk layer in a
 // temporary folder. The only outcomes are a load, or code 62 (the file ends early) or 6 (a number
 // beyond the double range); a loaded driver is finite, and saved and loaded again it comes back
-// with the same name (or less its leading blanks, which the reader skips outside quotes) and its
-// numbers within one unit of their 16th digit.
+// with the same name (a name holding a quote, which is never quoted, less its leading blanks) and
+// its numbers within one unit of their 16th digit.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(!runDialogue(loadDriverFile, "Y", again), "a saved driver loads");
     const std::string unblanked = state.driverName.substr(
         std::min(state.driverName.find_first_not_of(' '), state.driverName.size()));
-    require(again.driverName == state.driverName || again.driverName == unblanked,
+    const bool unquotable = state.driverName.find('"') != std::string::npos;
+    require(again.driverName == state.driverName || (unquotable && again.driverName == unblanked),
             "the name comes back", state.driverName + " -> " + again.driverName);
     require(sameNumber(state.fs, again.fs) && sameNumber(state.qts, again.qts) &&
                 sameNumber(state.vas, again.vas),

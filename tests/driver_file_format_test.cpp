@@ -48,11 +48,12 @@ TEST(DriverFileLines, PlainFormsEachEndedByCrLf) {
       {driver("", 0, 0, 0), "\r\n 0 \r\n 0 \r\n 0 \r\n"},
       {driver("X", 30, 0.05, -1.5), "X\r\n 30 \r\n 5E-002 \r\n-1.5 \r\n"},
       {driver("X", 1e16, 1.0 / 3, -0.001), "X\r\n 1E+016 \r\n .3333333333333333 \r\n-1E-003 \r\n"},
-      {driver("  TWO  BLANKS  ", 1, 2, 3), "  TWO  BLANKS  \r\n 1 \r\n 2 \r\n 3 \r\n"},
+      {driver("TWO  BLANKS  ", 1, 2, 3), "TWO  BLANKS  \r\n 1 \r\n 2 \r\n 3 \r\n"},
       {driver("A\"B", 1, 2, 3), "A\"B\r\n 1 \r\n 2 \r\n 3 \r\n"},
       // Names the reader would cut are quoted; a quoted name never holds a quote.
       {driver("AB, CD", 32.5, 0.35, 4.2), "\"AB, CD\"\r\n 32.5 \r\n .35 \r\n 4.2 \r\n"},
       {driver("AB\r\nCD", 1, 2, 3), "\"AB\r\nCD\"\r\n 1 \r\n 2 \r\n 3 \r\n"},
+      {driver("  LEAD", 1, 2, 3), "\"  LEAD\"\r\n 1 \r\n 2 \r\n 3 \r\n"},
       {driver("A\"B,C", 1, 2, 3), "A\"B,C\r\n 1 \r\n 2 \r\n 3 \r\n"},
   };
   for (const auto& c : cases) {
@@ -66,9 +67,10 @@ TEST(DriverFileLines, WooferFileIsThirtyBytes) {
 }
 
 TEST(DriverFileLines, EveryWrittenDriverReadsBackWhole) {
-  for (const DesignState& written : {driver("WOOFER", 32.5, 0.35, 4.2), driver("AB, CD", 1, 2, 3),
-                                     driver("A\nB", -7, 0.05, 1e20), driver("", 0, 0, 0),
-                                     driver(std::string(255, 'N'), 123456.789, 1e-300, -4.5e300)}) {
+  for (const DesignState& written :
+       {driver("WOOFER", 32.5, 0.35, 4.2), driver("AB, CD", 1, 2, 3),
+        driver("A\nB", -7, 0.05, 1e20), driver("", 0, 0, 0), driver(" LEAD", 1, 2, 3),
+        driver(std::string(255, 'N'), 123456.789, 1e-300, -4.5e300)}) {
     SCOPED_TRACE(written.driverName);
     DesignState read;
     EXPECT_EQ(readFields(joined(driverFileLines(written)), read), std::nullopt);

@@ -25,9 +25,10 @@ bool endsNumber(int c) {
 
 std::string nameLine(const std::string& name) {
   // Read back unquoted, such a name would be cut at its comma or line end and shift every number
-  // after it; quoted, the reader takes it whole. A quoted name never holds a quote itself.
-  const bool quoted =
-      name.find_first_of(",\r\n") != std::string::npos && name.find(kQuote) == std::string::npos;
+  // after it, or lose its leading blanks; quoted, the reader takes it whole. A quoted name never
+  // holds a quote itself.
+  const bool cut = name.find_first_of(",\r\n") != std::string::npos || name.starts_with(' ');
+  const bool quoted = cut && name.find(kQuote) == std::string::npos;
   return quoted ? kQuote + name + kQuote : name;
 }
 
