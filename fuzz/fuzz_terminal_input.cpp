@@ -1,11 +1,11 @@
 // Fuzzes the terminal's input decoder on random bytes: every key it gives is a key text the console
-// knows (one character other than NUL, or NUL and a scan code), it never takes more than it was
-// given, it leaves over only the start of an escape sequence, and bytes arriving in pieces decode
-// to the same keys as arriving at once (unless a sequence runs past the decoder's 16 parameter
-// bytes: it is cut there, and what follows is read afresh, so where the cut falls shows).
+// knows (one character other than NUL, or NUL and a scan code), what it hands back to wait for is
+// the start of an escape sequence and short, and bytes arriving in pieces decode to the same keys
+// as arriving at once, however long their sequences.
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -13,6 +13,7 @@
 
 namespace {
 
+using korvane::DecodedInput;
 using korvane::decodeTerminalInput;
 using korvane::fuzz::require;
 
@@ -23,16 +24,12 @@ void checkKeys(const std::vector<std::string>& keys) {
   }
 }
 
-// A CSI or SS3 with more parameter bytes than the decoder keeps waiting for.
-bool hasOverlongSequence(std::string_view bytes) {
-  for (std::size_t at = bytes.find('\x1b'); at != std::string_view::npos;
-       at = bytes.find('\x1b', at + 1)) {
-    if (at + 1 >= bytes.size() || (bytes[at + 1] != '[' && bytes[at + 1] != 'O')) continue;
-    std::size_t end = at + 2;
-    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F) ++end;
-    if (end - at - 2 > 16) return true;
-  }
-  return false;
+// What is handed back to wait for its tail.
+void checkRest(const DecodedInput& input, std::string_view given) {
+  require(input.rest.size() <= korvane::kLongestUnfinishedInput, "what waits is kept short");
+  require(input.rest.empty() || input.rest[0] == '\x1b',
+          "only the start of an escape sequence is left over");
+  require(given.find(input.rest) != std::string_view::npos, "what waits is bytes it was given");
 }
 
 }  // namespace
@@ -45,23 +42,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto whole = decodeTerminalInput(bytes, false);
   checkKeys(whole.keys);
-  require(whole.consumed == bytes.size(), "with nothing more to come, every byte is decided");
+  require(whole.rest.empty(), "with nothing more to come, every byte is decided");
 
   const auto waiting = decodeTerminalInput(bytes, true);
   checkKeys(waiting.keys);
-  require(waiting.consumed <= bytes.size(), "the decoder takes at most what it is given");
-  require(waiting.consumed == bytes.size() || bytes[waiting.consumed] == '\x1b',
-          "only the start of an escape sequence is left over");
+  checkRest(waiting, bytes);
 
-  // The same bytes in pieces of one length, each with what the one before left over.
-  if (hasOverlongSequence(bytes)) return 0;
+  // The same bytes in pieces of one length, each with what the one before handed back.
   std::vector<std::string> keys;
   std::string pending;
   for (std::size_t at = 0; at < bytes.size(); at += piece) {
     pending.append(bytes.substr(at, piece));
-    const auto part = decodeTerminalInput(pending, true);
+    auto part = decodeTerminalInput(pending, true);
+    checkRest(part, pending);
     keys.insert(keys.end(), part.keys.begin(), part.keys.end());
-    pending.erase(0, part.consumed);
+    pending = std::move(part.rest);
   }
   const auto last = decodeTerminalInput(pending, false);
   keys.insert(keys.end(), last.keys.begin(), last.keys.end());

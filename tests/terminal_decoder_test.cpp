@@ -2,7 +2,9 @@
 // sequences.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/keys.h"
@@ -25,13 +27,13 @@ struct Case {
   std::string bytes;
   bool moreMayFollow;
   std::vector<std::string> keys;
-  std::size_t consumed;
+  std::string rest = {};  // what is handed back to wait for its tail
 };
 
 void expectDecodes(const Case& c) {
   const DecodedInput out = decodeTerminalInput(c.bytes, c.moreMayFollow);
   EXPECT_EQ(out.keys, c.keys);
-  EXPECT_EQ(out.consumed, c.consumed);
+  EXPECT_EQ(out.rest, c.rest);
 }
 
 // The bytes readably, for SCOPED_TRACE.
@@ -53,18 +55,18 @@ TEST(TerminalDecoder, OrdinaryBytesAreKeys) {
   for (int code = 32; code <= 126; ++code) {
     SCOPED_TRACE(code);
     const std::string byte(1, static_cast<char>(code));
-    expectDecodes({byte, true, {byte}, 1});
+    expectDecodes({byte, true, {byte}});
   }
   const Case cases[] = {
-      {"\x7f", true, {key(8)}, 1},          // Backspace as most terminals send it
-      {"\x08", true, {key(8)}, 1},          // and as ^H
-      {"\r", true, {key(13)}, 1},           // Enter
-      {"\n", true, {key(13)}, 1},           // a line feed is Enter too
-      {"\t", true, {key(9)}, 1},            // Tab
-      {"\x03", true, {key(3)}, 1},          // Ctrl+C is left to the front end
-      {std::string(1, '\0'), true, {}, 1},  // NUL would look like half an extended key
-      {"\xc3\xa9", true, {key('\xc3'), key('\xa9')}, 2},  // other bytes, one key each
-      {"12.5\r", false, {key('1'), key('2'), key('.'), key('5'), key(13)}, 5},
+      {"\x7f", true, {key(8)}},                        // Backspace as most terminals send it
+      {"\x08", true, {key(8)}},                        // and as ^H
+      {"\r", true, {key(13)}},                         // Enter
+      {"\n", true, {key(13)}},                         // a line feed is Enter too
+      {"\t", true, {key(9)}},                          // Tab
+      {"\x03", true, {key(3)}},                        // Ctrl+C is left to the front end
+      {std::string(1, '\0'), true, {}},                // NUL would look like half an extended key
+      {"\xc3\xa9", true, {key('\xc3'), key('\xa9')}},  // other bytes, one key each
+      {"12.5\r", false, {key('1'), key('2'), key('.'), key('5'), key(13)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(trace(c));
@@ -74,55 +76,55 @@ TEST(TerminalDecoder, OrdinaryBytesAreKeys) {
 
 TEST(TerminalDecoder, ExtendedKeysInEveryForm) {
   const Case cases[] = {
-      {"\x1b[A", true, {extended(scan::kUp)}, 3},
-      {"\x1b[B", true, {extended(scan::kDown)}, 3},
-      {"\x1b[C", true, {extended(scan::kRight)}, 3},
-      {"\x1b[D", true, {extended(scan::kLeft)}, 3},
-      {"\x1bOA", true, {extended(scan::kUp)}, 3},  // application cursor mode
-      {"\x1bOB", true, {extended(scan::kDown)}, 3},
-      {"\x1bOC", true, {extended(scan::kRight)}, 3},
-      {"\x1bOD", true, {extended(scan::kLeft)}, 3},
-      {"\x1b[H", true, {extended(scan::kHome)}, 3},   // xterm
-      {"\x1b[1~", true, {extended(scan::kHome)}, 4},  // tmux
-      {"\x1b[7~", true, {extended(scan::kHome)}, 4},  // rxvt
-      {"\x1bOH", true, {extended(scan::kHome)}, 3},
-      {"\x1b[F", true, {extended(scan::kEnd)}, 3},
-      {"\x1b[4~", true, {extended(scan::kEnd)}, 4},
-      {"\x1b[8~", true, {extended(scan::kEnd)}, 4},
-      {"\x1bOF", true, {extended(scan::kEnd)}, 3},
-      {"\x1b[5~", true, {extended(scan::kPgUp)}, 4},
-      {"\x1b[6~", true, {extended(scan::kPgDn)}, 4},
-      {"\x1b[2~", true, {extended(scan::kIns)}, 4},
-      {"\x1b[3~", true, {extended(scan::kDel)}, 4},
-      {"\x1bOP", true, {fn(1)}, 3},
-      {"\x1bOQ", true, {fn(2)}, 3},
-      {"\x1bOR", true, {fn(3)}, 3},
-      {"\x1bOS", true, {fn(4)}, 3},
-      {"\x1b[11~", true, {fn(1)}, 5},
-      {"\x1b[12~", true, {fn(2)}, 5},
-      {"\x1b[13~", true, {fn(3)}, 5},
-      {"\x1b[14~", true, {fn(4)}, 5},
-      {"\x1b[15~", true, {fn(5)}, 5},
-      {"\x1b[17~", true, {fn(6)}, 5},
-      {"\x1b[18~", true, {fn(7)}, 5},
-      {"\x1b[19~", true, {fn(8)}, 5},
-      {"\x1b[20~", true, {fn(9)}, 5},
-      {"\x1b[21~", true, {fn(10)}, 5},
-      {"\x1b[[A", true, {fn(1)}, 4},  // the Linux console
-      {"\x1b[[E", true, {fn(5)}, 4},
+      {"\x1b[A", true, {extended(scan::kUp)}},
+      {"\x1b[B", true, {extended(scan::kDown)}},
+      {"\x1b[C", true, {extended(scan::kRight)}},
+      {"\x1b[D", true, {extended(scan::kLeft)}},
+      {"\x1bOA", true, {extended(scan::kUp)}},  // application cursor mode
+      {"\x1bOB", true, {extended(scan::kDown)}},
+      {"\x1bOC", true, {extended(scan::kRight)}},
+      {"\x1bOD", true, {extended(scan::kLeft)}},
+      {"\x1b[H", true, {extended(scan::kHome)}},   // xterm
+      {"\x1b[1~", true, {extended(scan::kHome)}},  // tmux
+      {"\x1b[7~", true, {extended(scan::kHome)}},  // rxvt
+      {"\x1bOH", true, {extended(scan::kHome)}},
+      {"\x1b[F", true, {extended(scan::kEnd)}},
+      {"\x1b[4~", true, {extended(scan::kEnd)}},
+      {"\x1b[8~", true, {extended(scan::kEnd)}},
+      {"\x1bOF", true, {extended(scan::kEnd)}},
+      {"\x1b[5~", true, {extended(scan::kPgUp)}},
+      {"\x1b[6~", true, {extended(scan::kPgDn)}},
+      {"\x1b[2~", true, {extended(scan::kIns)}},
+      {"\x1b[3~", true, {extended(scan::kDel)}},
+      {"\x1bOP", true, {fn(1)}},
+      {"\x1bOQ", true, {fn(2)}},
+      {"\x1bOR", true, {fn(3)}},
+      {"\x1bOS", true, {fn(4)}},
+      {"\x1b[11~", true, {fn(1)}},
+      {"\x1b[12~", true, {fn(2)}},
+      {"\x1b[13~", true, {fn(3)}},
+      {"\x1b[14~", true, {fn(4)}},
+      {"\x1b[15~", true, {fn(5)}},
+      {"\x1b[17~", true, {fn(6)}},
+      {"\x1b[18~", true, {fn(7)}},
+      {"\x1b[19~", true, {fn(8)}},
+      {"\x1b[20~", true, {fn(9)}},
+      {"\x1b[21~", true, {fn(10)}},
+      {"\x1b[[A", true, {fn(1)}},  // the Linux console
+      {"\x1b[[E", true, {fn(5)}},
       // With Shift, Ctrl or Alt held: the plain key.
-      {"\x1b[1;5A", true, {extended(scan::kUp)}, 6},
-      {"\x1b[1;2D", true, {extended(scan::kLeft)}, 6},
-      {"\x1b[1;5H", true, {extended(scan::kHome)}, 6},
-      {"\x1b[3;5~", true, {extended(scan::kDel)}, 6},
-      {"\x1b[1;2P", true, {fn(1)}, 6},
-      {"\x1b[15;3~", true, {fn(5)}, 7},
-      {"\x1bO5A", true, {extended(scan::kUp)}, 4},
+      {"\x1b[1;5A", true, {extended(scan::kUp)}},
+      {"\x1b[1;2D", true, {extended(scan::kLeft)}},
+      {"\x1b[1;5H", true, {extended(scan::kHome)}},
+      {"\x1b[3;5~", true, {extended(scan::kDel)}},
+      {"\x1b[1;2P", true, {fn(1)}},
+      {"\x1b[15;3~", true, {fn(5)}},
+      {"\x1bO5A", true, {extended(scan::kUp)}},
       // The keypad in application mode types what its keys show.
-      {"\x1bOp", true, {key('0')}, 3},
-      {"\x1bOy", true, {key('9')}, 3},
-      {"\x1bOn", true, {key('.')}, 3},
-      {"\x1bOM", true, {key(13)}, 3},
+      {"\x1bOp", true, {key('0')}},
+      {"\x1bOy", true, {key('9')}},
+      {"\x1bOn", true, {key('.')}},
+      {"\x1bOM", true, {key(13)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(trace(c));
@@ -132,15 +134,14 @@ TEST(TerminalDecoder, ExtendedKeysInEveryForm) {
 
 TEST(TerminalDecoder, AltWithALetterIsTheLettersScanCode) {
   const Case cases[] = {
-      {"\x1bq", true, {extended(16)}, 2},
+      {"\x1bq", true, {extended(16)}},
       {"\x1b"
        "A",
        true,
-       {extended(30)},
-       2},
-      {"\x1bx", true, {extended(45)}, 2},
-      {"\x1bm", true, {extended(50)}, 2},
-      {"\x1bO", false, {extended(24)}, 2},  // Alt+O, once nothing more can come
+       {extended(30)}},
+      {"\x1bx", true, {extended(45)}},
+      {"\x1bm", true, {extended(50)}},
+      {"\x1bO", false, {extended(24)}},  // Alt+O, once nothing more can come
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(trace(c));
@@ -150,25 +151,24 @@ TEST(TerminalDecoder, AltWithALetterIsTheLettersScanCode) {
 
 TEST(TerminalDecoder, UnfinishedSequencesWaitOrEnd) {
   const Case cases[] = {
-      {"\x1b", true, {}, 0},  // a lone Esc waits for what may follow
-      {"\x1b", false, {key(27)}, 1},
-      {"\x1bO", true, {}, 0},
-      {"\x1b[", true, {}, 0},
-      {"\x1b[", false, {}, 2},  // dropped
-      {"\x1b[1;5", true, {}, 0},
-      {"\x1b[1;5", false, {}, 5},
-      {"\x1b[[", true, {}, 0},
-      {"a\x1b", true, {key('a')}, 1},
-      {"a\x1b[1", true, {key('a')}, 1},
-      {"\x1b\x1b", true, {key(27)}, 1},  // the first Esc is decided by the second
-      {"\x1b\x1b", false, {key(27), key(27)}, 2},
-      {"\x1b\x1b[A", true, {key(27), extended(scan::kUp)}, 4},
+      {"\x1b", true, {}, "\x1b"},  // a lone Esc waits for what may follow
+      {"\x1b", false, {key(27)}},
+      {"\x1bO", true, {}, "\x1bO"},
+      {"\x1b[", true, {}, "\x1b["},
+      {"\x1b[", false, {}},  // dropped
+      {"\x1b[1;5", true, {}, "\x1b[1;5"},
+      {"\x1b[1;5", false, {}},
+      {"\x1b[[", true, {}, "\x1b[["},
+      {"a\x1b", true, {key('a')}, "\x1b"},
+      {"a\x1b[1", true, {key('a')}, "\x1b[1"},
+      {"\x1b\x1b", true, {key(27)}, "\x1b"},  // the first Esc is decided by the second
+      {"\x1b\x1b", false, {key(27), key(27)}},
+      {"\x1b\x1b[A", true, {key(27), extended(scan::kUp)}},
       {"\x1b"
        "1",
        true,
-       {key(27), key('1')},
-       2},  // Esc, then a digit typed quickly
-      {"\x1b\r", true, {key(27), key(13)}, 2},
+       {key(27), key('1')}},  // Esc, then a digit typed quickly
+      {"\x1b\r", true, {key(27), key(13)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(trace(c));
@@ -178,18 +178,16 @@ TEST(TerminalDecoder, UnfinishedSequencesWaitOrEnd) {
 
 TEST(TerminalDecoder, UnknownSequencesAreDropped) {
   const Case cases[] = {
-      {"\x1b[Z", true, {}, 3},              // Shift+Tab
-      {"\x1b[99~", true, {}, 5},            // no such key
-      {"\x1b[200~x", true, {key('x')}, 7},  // a paste bracket, the text kept
-      {"\x1b[?1;2c", true, {}, 7},          // a terminal's answer
-      {"\x1b[2;5A", true, {}, 6},           // a letter key with a stray number
-      {"\x1b[[Z", true, {}, 4},
-      {"\x1bOZ", true, {}, 3},
+      {"\x1b[Z", true, {}},              // Shift+Tab
+      {"\x1b[99~", true, {}},            // no such key
+      {"\x1b[200~x", true, {key('x')}},  // a paste bracket, the text kept
+      {"\x1b[?1;2c", true, {}},          // a terminal's answer
+      {"\x1b[2;5A", true, {}},           // a letter key with a stray number
+      {"\x1b[[Z", true, {}},
+      {"\x1bOZ", true, {}},
       // A control byte breaks a sequence off and still counts.
-      {"\x1b[1\x03", true, {key(3)}, 4},
-      {"\x1bO\r", true, {extended(24), key(13)}, 3},
-      // A parameter list beyond any key's is dropped without waiting for its end.
-      {"\x1b[" + std::string(20, '1') + "A", true, {key('A')}, 23},
+      {"\x1b[1\x03", true, {key(3)}},
+      {"\x1bO\r", true, {extended(24), key(13)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(trace(c));
@@ -197,12 +195,80 @@ TEST(TerminalDecoder, UnknownSequencesAreDropped) {
   }
 }
 
+TEST(TerminalDecoder, LongSequencesAreDroppedWhole) {
+  const std::string digits20(20, '1');
+  const std::string start = "\x1b[" + std::string(17, '1');  // all that is kept of a long one
+  const Case cases[] = {
+      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", true, {}},  // a terminal's long answer
+      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28cx", true, {key('x')}},
+      {"\x1b[" + digits20 + "A", true, {}},  // not the Up key
+      {"\x1b[1;" + digits20 + "~", true, {}},
+      {"\x1b[" + std::string(1000, ';') + "m2", true, {key('2')}},
+      {"\x1b[ !\"#$%&'()*+,-./0123456789:;<=>?p", true, {}},  // intermediates too
+      {"\x1bO" + digits20 + "A", true, {}},
+      {"\x1bO" + digits20 + "p", true, {}},  // not the keypad's 0
+      // Unfinished: only the start waits, the rest of it is dropped at once.
+      {"\x1b[" + digits20, true, {}, start},
+      {"\x1b[" + std::string(500, '1'), true, {}, start},
+      {start + "1", true, {}, start},
+      {"\x1bO" + digits20, true, {}, "\x1bO" + std::string(17, '1')},
+      {"\x1b[" + digits20, false, {}},
+      // A control byte still breaks a long one off and counts.
+      {"\x1b[" + digits20 + "\r", true, {key(13)}},
+      {"\x1bO" + digits20 + "\x7f", true, {key(8)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(trace(c));
+    expectDecodes(c);
+  }
+}
+
+// Bytes fed in pieces of one size, each call given what the one before handed back: the keys, and
+// the longest rest handed back on the way.
+struct PieceByPiece {
+  std::vector<std::string> keys;
+  std::size_t longestRest = 0;
+};
+PieceByPiece decodeInPieces(const std::string& bytes, std::size_t piece) {
+  PieceByPiece out;
+  std::string pending;
+  for (std::size_t at = 0; at < bytes.size(); at += piece) {
+    pending += bytes.substr(at, piece);
+    DecodedInput part = decodeTerminalInput(pending, true);
+    out.keys.insert(out.keys.end(), part.keys.begin(), part.keys.end());
+    out.longestRest = std::max(out.longestRest, part.rest.size());
+    pending = std::move(part.rest);
+  }
+  const DecodedInput last = decodeTerminalInput(pending, false);
+  out.keys.insert(out.keys.end(), last.keys.begin(), last.keys.end());
+  return out;
+}
+
+TEST(TerminalDecoder, PiecesGiveTheKeysOfTheWholeInLittleRoom) {
+  const std::string longParameters = std::string(300, '9') + ";" + std::string(300, '1');
+  const std::string inputs[] = {
+      "a\x1b[?64;1;2;6;9;15;16;17;18;21;22;28cb\x1b[A",
+      "\x1b[" + longParameters + "A\x1b[1~",
+      "\x1b[" + longParameters + "\x1b[B",  // broken off by the next Esc
+      "\x1bO" + longParameters + "Pq\x1bOp",
+      "\x1b[" + longParameters,  // never finished
+  };
+  for (const std::string& bytes : inputs) {
+    const DecodedInput whole = decodeTerminalInput(bytes, false);
+    for (std::size_t piece : {1, 2, 5, 16, 19, 64}) {
+      SCOPED_TRACE(trace({bytes, false, {}}) + ", pieces of " + std::to_string(piece));
+      const PieceByPiece pieces = decodeInPieces(bytes, piece);
+      EXPECT_EQ(pieces.keys, whole.keys);
+      EXPECT_LE(pieces.longestRest, kLongestUnfinishedInput);
+    }
+  }
+}
+
 TEST(TerminalDecoder, KeysFollowEachOtherInOneRead) {
   expectDecodes({"1\x1b[A2\x1bOB\x1b[3~\x7fq\x1bq",
                  true,
                  {key('1'), extended(scan::kUp), key('2'), extended(scan::kDown),
-                  extended(scan::kDel), key(8), key('q'), extended(16)},
-                 16});
+                  extended(scan::kDel), key(8), key('q'), extended(16)}});
 }
 
 }  // namespace

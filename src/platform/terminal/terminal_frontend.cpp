@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/terminal/terminal_input.h"
 
@@ -312,9 +313,9 @@ void TerminalFrontend::readInput() {
 void TerminalFrontend::decodePending(KeyQueue& queue) {
   if (pending_.empty()) return;
   const bool moreMayFollow = Clock::now() - pendingSince_ < kEscapeWait;
-  const DecodedInput input = decodeTerminalInput(pending_, moreMayFollow);
-  pending_.erase(0, input.consumed);
-  if (input.consumed > 0) pendingSince_ = Clock::now();
+  DecodedInput input = decodeTerminalInput(pending_, moreMayFollow);
+  if (input.rest.size() < pending_.size()) pendingSince_ = Clock::now();
+  pending_ = std::move(input.rest);
   for (const std::string& key : input.keys) {
     if (key == ordinaryKey(kCtrlC)) throw ProgramEnded{};
     queue.push(key);

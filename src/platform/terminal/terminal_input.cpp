@@ -1,6 +1,7 @@
 // The terminal input decoder: ordinary bytes, CSI (ESC [) and SS3 (ESC O) sequences, Alt+letter.
 #include "platform/terminal/terminal_input.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "console/keys.h"
@@ -9,18 +10,21 @@ namespace korvane {
 namespace {
 
 constexpr char kEsc = 27;
-// Longer parameter lists than this are no key of ours; dropping them bounds what is kept waiting.
+// Longer parameter lists than this are no key of ours: such a sequence is dropped when its final
+// byte comes, and while it is awaited only its start is kept (ESC, '[' or 'O', one byte more).
 constexpr std::size_t kMaxParameters = 16;
+static_assert(kLongestUnfinishedInput == 2 + kMaxParameters + 1);
 
 // One decoded unit: its length in bytes and its key (empty when the unit is dropped).
 struct Step {
-  std::size_t length = 0;
+  std::size_t length = 0;  // for an incomplete unit, how many of its bytes are kept waiting
   std::string key;
   bool incomplete = false;  // the unit runs to the end of the bytes and needs more of them
 };
 
-Step incomplete() {
-  return {0, {}, true};
+// rest is the whole unfinished unit.
+Step incomplete(std::string_view rest) {
+  return {std::min(rest.size(), kLongestUnfinishedInput), {}, true};
 }
 Step key(std::size_t length, std::string text) {
   return {length, std::move(text), false};
@@ -86,7 +90,7 @@ int firstParameter(std::string_view parameters) {
 
 // ESC [ [ A..E: the Linux console's F1..F5.
 Step linuxFunctionKey(std::string_view rest) {
-  if (rest.size() < 4) return incomplete();
+  if (rest.size() < 4) return incomplete(rest);
   if (rest[3] >= 'A' && rest[3] <= 'E') return key(4, extendedKey(scan::kF1 + (rest[3] - 'A')));
   return dropped(4);
 }
@@ -96,11 +100,11 @@ Step controlSequence(std::string_view rest) {
   if (rest.size() > 2 && rest[2] == '[') return linuxFunctionKey(rest);
   std::size_t at = 2;
   while (at < rest.size() && rest[at] >= 0x20 && rest[at] <= 0x3F) ++at;
-  if (at - 2 > kMaxParameters) return dropped(at);
-  if (at == rest.size()) return incomplete();
+  if (at == rest.size()) return incomplete(rest);
   const char final = rest[at];
   // A control byte inside a sequence breaks it off; the byte itself still counts as typed.
   if (final < 0x40 || final > 0x7E) return dropped(at);
+  if (at - 2 > kMaxParameters) return dropped(at + 1);
   const int number = firstParameter(rest.substr(2, at - 2));
   const unsigned char scanCode = final == '~'  ? tildeKey(number)
                                  : number == 1 ? letterKey(final)
@@ -120,13 +124,13 @@ char keypadCharacter(char final) {
 Step singleShift(std::string_view rest) {
   std::size_t at = 2;
   while (at < rest.size() && ((rest[at] >= '0' && rest[at] <= '9') || rest[at] == ';')) ++at;
-  if (at - 2 > kMaxParameters) return dropped(at);
-  if (at == rest.size()) return incomplete();
+  if (at == rest.size()) return incomplete(rest);
   const char final = rest[at];
   if (final < 0x40 || final > 0x7E) {
     // ESC O then a control byte: Alt+O, and the byte is read afresh.
     return at == 2 ? key(2, extendedKey(scan::altLetter('O'))) : dropped(at);
   }
+  if (at - 2 > kMaxParameters) return dropped(at + 1);
   if (const unsigned char scanCode = letterKey(final)) return key(at + 1, extendedKey(scanCode));
   if (const char typed = keypadCharacter(final)) return key(at + 1, ordinaryKey(typed));
   return dropped(at + 1);
@@ -134,10 +138,10 @@ Step singleShift(std::string_view rest) {
 
 // rest starts with ESC.
 Step escapeSequence(std::string_view rest) {
-  if (rest.size() < 2) return incomplete();
+  if (rest.size() < 2) return incomplete(rest);
   const char next = rest[1];
   if (next == '[') return controlSequence(rest);
-  if (next == 'O') return rest.size() < 3 ? incomplete() : singleShift(rest);
+  if (next == 'O') return rest.size() < 3 ? incomplete(rest) : singleShift(rest);
   if (const unsigned char scanCode = scan::altLetter(next)) return key(2, extendedKey(scanCode));
   // Esc then anything else (another Esc too): the Esc key, and the next byte read afresh.
   return key(1, ordinaryKey(kEsc));
@@ -159,13 +163,15 @@ DecodedInput decodeTerminalInput(std::string_view bytes, bool moreMayFollow) {
     const std::string_view rest = bytes.substr(at);
     Step step = rest[0] == kEsc ? escapeSequence(rest) : ordinaryByte(rest[0]);
     if (step.incomplete) {
-      if (moreMayFollow) break;
+      if (moreMayFollow) {
+        out.rest = rest.substr(0, step.length);
+        break;
+      }
       step = unfinished(rest);
     }
     if (!step.key.empty()) out.keys.push_back(std::move(step.key));
     at += step.length;
   }
-  out.consumed = at;
   return out;
 }
 

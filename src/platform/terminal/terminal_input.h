@@ -9,16 +9,25 @@
 
 namespace korvane {
 
+// The most bytes an unfinished sequence is kept in while its tail is awaited: of a longer one (a
+// parameter list beyond any key's) only its start is kept, which still marks it as one to drop.
+constexpr std::size_t kLongestUnfinishedInput = 19;
+
 struct DecodedInput {
   std::vector<std::string> keys;  // key texts in order (ordinaryKey / extendedKey)
-  std::size_t consumed = 0;       // bytes used; the rest is the start of an unfinished sequence
+  // The start of an unfinished sequence (at most kLongestUnfinishedInput bytes), to be decoded
+  // again with the bytes that follow it; empty when every byte was decided.
+  std::string rest;
 };
 
 // Decodes terminal input. With moreMayFollow, a trailing unfinished escape sequence (a lone ESC
-// too) is left unconsumed so the caller can wait for its tail; without it, a lone ESC is the Esc
-// key, ESC O is Alt+O and any other unfinished sequence is dropped. Sequences the program has no
-// key for are dropped whole. Ctrl+C comes out as the ordinary key 3; the caller decides what it
-// means. Pure; never throws except std::bad_alloc.
+// too) is handed back in rest so the caller can wait for its tail; without it, a lone ESC is the
+// Esc key, ESC O is Alt+O and any other unfinished sequence is dropped. A CSI (ESC [, parameter
+// and intermediate bytes 0x20 to 0x3F, a final byte 0x40 to 0x7E) or an SS3 (ESC O, digits and
+// ';', a final byte) the program has no key for is dropped whole, however long; a control byte
+// inside one breaks it off and is read afresh. Bytes given in pieces, each call with the rest of
+// the one before, decode to the same keys as given at once. Ctrl+C comes out as the ordinary key
+// 3; the caller decides what it means. Pure; never throws except std::bad_alloc.
 DecodedInput decodeTerminalInput(std::string_view bytes, bool moreMayFollow);
 
 }  // namespace korvane
