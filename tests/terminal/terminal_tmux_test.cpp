@@ -60,28 +60,53 @@ std::size_t columnsFree(const std::string& line) {
   return columns < 80 ? 80 - columns : 0;
 }
 
+// How the pane's shell runs the program. Without job control the pane is one process group that
+// nothing outside could continue, so the kernel drops the signals that would stop it; with it the
+// program has a group of its own, a stop gives the shell the terminal, and the shell can fg it.
+enum class JobControl { off, on };
+
 // Runs korvane in a terminal of its own: the pane's shell records `stty -g` before and after the
-// program, its exit status, its process id and its error output, then signals the test.
+// program, its exit status, its process id and its error output, then signals the test. With job
+// control, each time the program stops the shell records `stty -g` in "stopped", signals the test
+// and waits for it to say when to bring the program back to the foreground.
 class TmuxTerminal {
  public:
-  TmuxTerminal(const fs::path& folder, int columns, int rows) : folder_(folder) {
+  TmuxTerminal(const fs::path& folder, int columns, int rows, JobControl jobs = JobControl::off)
+      : folder_(folder) {
     static int serial = 0;
     name_ = "korvane-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-    std::ofstream(folder_ / "run.sh")
-        << "cd " << quoted(folder_.string()) << "\n"
-        << "ulimit -c 0\n"
-        // A sanitizer build would take a sent SIGSEGV over once the terminal is restored, and
-        // end with its own status; the test wants the plain death by the signal.
-        << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0\"\n"
-        << "stty -g > before\n"
-        << "sh -c 'echo $$ > pid; exec \"$0\" --terminal' " << quoted(KORVANE_PROGRAM)
-        << " 2> err\n"
-        << "echo $? > status\n"
-        << "stty -g > after\n"
-        << tmux()
-        << "wait-for -S ended\n"
-        // The pane stays until the server ends, so that its flags can still be read.
-        << tmux() << "wait-for never\n";
+    std::ofstream script(folder_ / "run.sh");
+    script << "cd " << quoted(folder_.string()) << "\n"
+           << "ulimit -c 0\n"
+           // A sanitizer build would take a sent SIGSEGV over once the terminal is restored, and
+           // end with its own status; the test wants the plain death by the signal.
+           << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0\"\n"
+           << "stty -g > before\n";
+    if (jobs == JobControl::on) script << "set -m\n";
+    script << "sh -c 'echo $$ > pid; exec \"$0\" --terminal' " << quoted(KORVANE_PROGRAM)
+           << " 2> err\n"
+           << "status=$?\n";
+    if (jobs == JobControl::on) {
+      // The shell reports a stopped job as 128 plus the signal that stopped it.
+      script << "while";
+      for (int signal : {SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU}) {
+        script << (signal == SIGSTOP ? " " : " || ") << "[ $status -eq " << 128 + signal << " ]";
+      }
+      script << "; do\n"
+             << "  stty -g > stopped\n"
+             << "  " << tmux() << "wait-for -S stopped\n"
+             << "  " << tmux() << "wait-for resume\n"
+             << "  fg > /dev/null\n"
+             << "  status=$?\n"
+             << "done\n";
+    }
+    script << "echo $status > status\n"
+           << "stty -g > after\n"
+           << tmux()
+           << "wait-for -S ended\n"
+           // The pane stays until the server ends, so that its flags can still be read.
+           << tmux() << "wait-for never\n";
+    script.close();
     const std::string start = tmux() + "new-session -d -s main -x " + std::to_string(columns) +
                               " -y " + std::to_string(rows) + " " +
                               quoted("sh " + quoted((folder_ / "run.sh").string())) + "";
@@ -121,11 +146,28 @@ class TmuxTerminal {
     while (!flags.empty() && flags.back() == '\n') flags.pop_back();
     return flags;
   }
+  bool waitForFlags(const std::string& flags) const {
+    return waitUntil([&] { return screenFlags() == flags; });
+  }
   // Blocks until the pane's shell says the program has ended; false after 20 seconds.
-  bool waitForEnd() const {
-    int status = -1;
-    output("timeout 20 " + tmux() + "wait-for ended", &status);
-    return status == 0;
+  bool waitForEnd() const { return waitForSignal("ended"); }
+  // With job control: blocks until the pane's shell says the program has stopped.
+  bool waitForStop() const { return waitForSignal("stopped"); }
+  // With job control: has the pane's shell bring the stopped program back with fg.
+  void bringBack() const { output(tmux() + "wait-for -S resume"); }
+  // The pane terminal's settings now, as `stty -g` gives them.
+  std::string settings() const {
+    const std::string tty = output(tmux() + "display-message -p -t main '#{pane_tty}'");
+    return output("stty -g -F " + quoted(tty.substr(0, tty.find('\n'))));
+  }
+  // Waits until the program sleeps (in its wait for keys), as /proc tells its state.
+  bool waitUntilProgramSleeps() const {
+    const std::string stat = "/proc/" + std::to_string(programId()) + "/stat";
+    return waitUntil([&] {
+      const std::string text = readFile(stat);
+      const std::size_t end = text.rfind(')');
+      return end != std::string::npos && text.compare(end, 4, ") S ") == 0;
+    });
   }
   pid_t programId() const {
     return static_cast<pid_t>(std::atol(readFile(folder_ / "pid").c_str()));
@@ -135,6 +177,11 @@ class TmuxTerminal {
 
  private:
   std::string tmux() const { return "env -u TMUX tmux -u -L " + name_ + " -f /dev/null "; }
+  bool waitForSignal(const char* channel) const {
+    int status = -1;
+    output("timeout 20 " + tmux() + "wait-for " + channel, &status);
+    return status == 0;
+  }
   template <typename Done>
   static bool waitUntil(Done done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
@@ -312,6 +359,87 @@ TEST_F(TerminalInTmux, SignalsRestoreTheTerminalWhereverTheProgramWaits) {
       expectRestored(terminal);
     }
   }
+}
+
+TEST_F(TerminalInTmux, StopSignalsHandTheTerminalBackUntilTheProgramIsInTheForegroundAgain) {
+  struct Case {
+    int signal;
+    bool handedBack;  // SIGSTOP cannot be caught: the terminal stays as the program had it
+    bool continuedInBackground;  // a kill -CONT first, while the shell has the terminal
+  };
+  const Case cases[] = {{SIGTSTP, true, false},
+                        {SIGTTIN, true, false},
+                        {SIGTTOU, true, false},
+                        {SIGTSTP, true, true},
+                        {SIGSTOP, false, false}};
+  const std::vector<std::string> menu = replayScreen(" ");
+  const std::vector<std::string> dimensions = replayScreen(" 5");
+  for (const Case& c : cases) {
+    SCOPED_TRACE("signal " + std::to_string(c.signal) +
+                 (c.continuedInBackground ? ", continued in the background first" : ""));
+    TmuxTerminal terminal(folder_, 80, 25, JobControl::on);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.waitForText("KORVANE")) << terminal.screenText();
+    terminal.sendKeys("Space");
+    ASSERT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+    ASSERT_EQ(::kill(terminal.programId(), c.signal), 0);
+    ASSERT_TRUE(terminal.waitForStop());
+    if (c.handedBack) {
+      // The shell has the terminal as it was: its settings, the main screen, the cursor.
+      EXPECT_EQ(terminal.file("stopped"), terminal.file("before"));
+      EXPECT_TRUE(terminal.waitForFlags("0 1")) << terminal.screenFlags();
+      EXPECT_EQ(terminal.screenText().find("ENTER SELECTION"), std::string::npos)
+          << terminal.screenText();
+    }
+    if (c.continuedInBackground) {
+      // Running again, but not in the foreground: the terminal is left to the shell.
+      ASSERT_EQ(::kill(terminal.programId(), SIGCONT), 0);
+      ASSERT_TRUE(terminal.waitUntilProgramSleeps());
+      EXPECT_EQ(terminal.settings(), terminal.file("before"));
+      EXPECT_EQ(terminal.screenFlags(), "0 1");
+    }
+    terminal.bringBack();
+    // The whole picture again, on the alternate screen with the cursor hidden, and keys work.
+    EXPECT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+    EXPECT_TRUE(terminal.waitForFlags("1 0")) << terminal.screenFlags();
+    terminal.sendKeys("5");
+    EXPECT_TRUE(terminal.waitForScreen(dimensions)) << terminal.screenText();
+    terminal.sendKeys("Space");
+    EXPECT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+    terminal.sendKeys("9");
+    ASSERT_TRUE(terminal.waitForEnd());
+    EXPECT_EQ(terminal.exitStatus(), 0);
+    EXPECT_EQ(terminal.file("err"), "");
+    expectRestored(terminal);
+  }
+}
+
+TEST_F(TerminalInTmux, AStopTheKernelDropsLeavesTheProgramRunningInRawMode) {
+  // Without job control nothing could continue the pane's process group, so a stop signal is
+  // dropped once the handler has given the terminal back: the program must take it again.
+  const std::vector<std::string> menu = replayScreen(" ");
+  const std::vector<std::string> dimensions = replayScreen(" 5");
+  TmuxTerminal terminal(folder_, 80, 25);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitForText("KORVANE")) << terminal.screenText();
+  terminal.sendKeys("Space");
+  ASSERT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+  for (const int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    SCOPED_TRACE(signal);
+    ASSERT_EQ(::kill(terminal.programId(), signal), 0);
+    ASSERT_TRUE(terminal.waitUntilProgramSleeps());
+    EXPECT_NE(terminal.settings(), terminal.file("before"));  // raw again
+    // Keys typed now must reach the program one by one (no line buffering, no echo).
+    terminal.sendKeys("5");
+    EXPECT_TRUE(terminal.waitForScreen(dimensions)) << terminal.screenText();
+    terminal.sendKeys("Space");
+    EXPECT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+    EXPECT_EQ(terminal.screenFlags(), "1 0");
+  }
+  terminal.sendKeys("9");
+  ASSERT_TRUE(terminal.waitForEnd());
+  EXPECT_EQ(terminal.exitStatus(), 0);
+  expectRestored(terminal);
 }
 
 // SDL2 and libcups are opened only to show a window or to print; the program in a terminal

@@ -1,4 +1,5 @@
-// The terminal front end: raw mode and its restoring on every way out, drawing, reading keys.
+// The terminal front end: raw mode and its restoring on every way out and every stop, drawing,
+// reading keys.
 #include "platform/terminal/terminal_frontend.h"
 
 #include <fcntl.h>
@@ -36,19 +37,39 @@ constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGSEGV,   SIGABRT,
                                   SIGILL,  SIGQUIT, SIGTRAP, SIGSYS,    SIGXCPU, SIGXFSZ, SIGPIPE,
                                   SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF};
 constexpr int kEndingCount = static_cast<int>(std::size(kEndingSignals));
+// Signals that stop the program: the terminal is the shell's while it is stopped.
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+constexpr int kStopCount = static_cast<int>(std::size(kStopSignals));
 
 // What the signal handlers need; only one TerminalFrontend is alive at a time.
 struct TerminalState {
   termios saved{};
-  volatile sig_atomic_t active = 0;
-  volatile sig_atomic_t resized = 0;
-  int wakeRead = -1;  // a self-pipe, so a resize wakes a blocked poll
+  termios raw{};
+  volatile sig_atomic_t active = 0;  // the terminal is in the program's modes and screen
+  volatile sig_atomic_t given = 0;   // handed back for a stop, to be taken again on a continue
+  volatile sig_atomic_t redraw = 0;  // resized or continued: check the size, then draw all anew
+  int wakeRead = -1;                 // a self-pipe, so a resize or a continue wakes a blocked poll
   int wakeWrite = -1;
   struct sigaction previous[kEndingCount];
   bool installed[kEndingCount] = {};
+  struct sigaction previousStop[kStopCount];
+  bool installedStop[kStopCount] = {};
   struct sigaction previousWinch;
+  struct sigaction previousContinue;
 };
 TerminalState gTerminal;
+
+// Every signal the front end handles: none of their handlers may run halfway through another's
+// or through restore.
+sigset_t handledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kEndingSignals) sigaddset(&set, signal);
+  for (int signal : kStopSignals) sigaddset(&set, signal);
+  sigaddset(&set, SIGWINCH);
+  sigaddset(&set, SIGCONT);
+  return set;
+}
 
 void writeAll(const char* bytes, std::size_t size) {
   while (size > 0) {
@@ -93,17 +114,92 @@ extern "C" void onEndingSignal(int signal, siginfo_t* info, void*) {
   errno = savedErrno;
 }
 
-extern "C" void onResize(int) {
-  const int savedErrno = errno;
-  gTerminal.resized = 1;
+// Async-signal-safe: a flag and a byte into the self-pipe.
+void requestRedraw() {
+  gTerminal.redraw = 1;
   const char byte = 0;
   [[maybe_unused]] const ssize_t ignored = ::write(gTerminal.wakeWrite, &byte, 1);
+}
+
+extern "C" void onResize(int) {
+  const int savedErrno = errno;
+  requestRedraw();
+  errno = savedErrno;
+}
+
+// A process in the background leaves the terminal alone: it is the shell's, or another job's. A
+// terminal that is not the program's controlling one has no background.
+bool inForeground() {
+  const pid_t group = ::tcgetpgrp(STDIN_FILENO);
+  return group < 0 || group == ::getpgrp();
+}
+
+// Before a stop (async-signal-safe): the terminal as it was, like restore, but to be taken again.
+void giveBack() {
+  if (!gTerminal.active) return;
+  gTerminal.active = 0;
+  gTerminal.given = 1;
+  if (!inForeground()) return;
+  writeAll(kRestoreSequence, sizeof kRestoreSequence - 1);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &gTerminal.saved);
+}
+
+// After a continue (async-signal-safe): raw mode, the alternate screen and the hidden cursor again
+// (a SIGSTOP, which no handler sees, may have let the shell change them), and the picture drawn
+// anew at the next chance. In the background the terminal waits for the continue that brings the
+// program to the foreground; after restore nothing is taken.
+void takeBack() {
+  if (!gTerminal.active && !gTerminal.given) return;
+  if (!inForeground()) {
+    gTerminal.active = 0;
+    gTerminal.given = 1;
+    return;
+  }
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &gTerminal.raw);
+  writeAll(kEnterSequence, sizeof kEnterSequence - 1);
+  gTerminal.active = 1;
+  gTerminal.given = 0;
+  requestRedraw();
+}
+
+// Stops the program as the signal would without a handler, and returns once it is continued.
+void stopByDefault(int signal) {
+  struct sigaction byDefault {};
+  sigemptyset(&byDefault.sa_mask);
+  byDefault.sa_handler = SIG_DFL;
+  struct sigaction ours;
+  ::sigaction(signal, &byDefault, &ours);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal);
+  ::sigprocmask(SIG_BLOCK, &only, nullptr);
+  ::sigaction(signal, &ours, nullptr);
+}
+
+extern "C" void onStopSignal(int signal) {
+  const int savedErrno = errno;
+  giveBack();
+  stopByDefault(signal);
+  // The continue that woke the program waits (blocked here) for its own handler. With none, the
+  // kernel dropped the stop (nothing could continue an orphaned process group): take the
+  // terminal again now.
+  sigset_t pending;
+  ::sigpending(&pending);
+  if (!sigismember(&pending, SIGCONT)) takeBack();
+  errno = savedErrno;
+}
+
+extern "C" void onContinue(int) {
+  const int savedErrno = errno;
+  takeBack();
   errno = savedErrno;
 }
 
 void installHandlers() {
   struct sigaction action {};
-  sigemptyset(&action.sa_mask);
+  action.sa_mask = handledSignals();
   action.sa_sigaction = onEndingSignal;
   action.sa_flags = SA_SIGINFO;
   for (int i = 0; i < kEndingCount; ++i) {
@@ -112,6 +208,23 @@ void installHandlers() {
     gTerminal.installed[i] = gTerminal.previous[i].sa_handler != SIG_IGN;
     if (gTerminal.installed[i]) ::sigaction(kEndingSignals[i], &action, nullptr);
   }
+  // Stopping and continuing must not fail a call the program is in (a print job's pipe, say); a
+  // waiting poll still wakes, as poll is never restarted.
+  struct sigaction stop {};
+  stop.sa_mask = handledSignals();
+  stop.sa_handler = onStopSignal;
+  stop.sa_flags = SA_RESTART;
+  for (int i = 0; i < kStopCount; ++i) {
+    ::sigaction(kStopSignals[i], nullptr, &gTerminal.previousStop[i]);
+    // An ignored stop signal (a shell without job control) stays ignored.
+    gTerminal.installedStop[i] = gTerminal.previousStop[i].sa_handler != SIG_IGN;
+    if (gTerminal.installedStop[i]) ::sigaction(kStopSignals[i], &stop, nullptr);
+  }
+  struct sigaction resume {};
+  resume.sa_mask = handledSignals();
+  resume.sa_handler = onContinue;
+  resume.sa_flags = SA_RESTART;
+  ::sigaction(SIGCONT, &resume, &gTerminal.previousContinue);
   struct sigaction resize {};
   sigemptyset(&resize.sa_mask);
   resize.sa_handler = onResize;
@@ -124,6 +237,13 @@ void removeHandlers() {
     if (gTerminal.installed[i]) ::sigaction(kEndingSignals[i], &gTerminal.previous[i], nullptr);
     gTerminal.installed[i] = false;
   }
+  for (int i = 0; i < kStopCount; ++i) {
+    if (gTerminal.installedStop[i]) {
+      ::sigaction(kStopSignals[i], &gTerminal.previousStop[i], nullptr);
+    }
+    gTerminal.installedStop[i] = false;
+  }
+  ::sigaction(SIGCONT, &gTerminal.previousContinue, nullptr);
   ::sigaction(SIGWINCH, &gTerminal.previousWinch, nullptr);
 }
 
@@ -183,9 +303,10 @@ TerminalFrontend::TerminalFrontend() {
   }
   gTerminal.wakeRead = wake[0];
   gTerminal.wakeWrite = wake[1];
-  gTerminal.resized = 0;
-  const termios raw = rawMode(gTerminal.saved);
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  gTerminal.redraw = 0;
+  gTerminal.given = 0;
+  gTerminal.raw = rawMode(gTerminal.saved);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &gTerminal.raw);
   gTerminal.active = 1;
   installHandlers();
   writeAll(kEnterSequence, sizeof kEnterSequence - 1);
@@ -198,13 +319,12 @@ TerminalFrontend::~TerminalFrontend() {
 void TerminalFrontend::restore() {
   if (!active_) return;
   active_ = false;
-  // No ending signal may run its handler halfway through.
-  sigset_t block;
+  // No handler may run halfway through.
+  const sigset_t block = handledSignals();
   sigset_t previous;
-  sigemptyset(&block);
-  for (int signal : kEndingSignals) sigaddset(&block, signal);
-  sigaddset(&block, SIGWINCH);
   ::sigprocmask(SIG_BLOCK, &block, &previous);
+  // Given back for a stop and still in the background: the terminal is the shell's already.
+  gTerminal.given = 0;
   if (gTerminal.active) {
     gTerminal.active = 0;
     writeAll(kRestoreSequence, sizeof kRestoreSequence - 1);
@@ -222,22 +342,25 @@ void TerminalFrontend::show(const Display& display) {
   if (!active_) return;
   wanted_ = screenCells(display);
   shownOnce_ = true;
-  handleResize();
+  handleRedraw();
   paint();
 }
 
 void TerminalFrontend::paint() {
+  // Stopped and continued in the background: the picture is drawn whole when the program is back.
+  if (!gTerminal.active) return;
   writeAll(fullRedraw_ ? paintAll(wanted_) : paintChanges(shown_, wanted_));
   shown_ = wanted_;
   fullRedraw_ = false;
 }
 
-void TerminalFrontend::handleResize() {
-  if (!gTerminal.resized) return;
-  gTerminal.resized = 0;
+void TerminalFrontend::handleRedraw() {
+  if (!gTerminal.redraw) return;
+  gTerminal.redraw = 0;
   drainWakePipe();
   waitUntilBigEnough();
-  // Terminals differ in what they keep of the picture on a resize: draw it anew.
+  // Terminals differ in what they keep of the picture on a resize, and after a stop the shell
+  // has had the screen: draw it anew.
   fullRedraw_ = true;
 }
 
@@ -258,7 +381,7 @@ void TerminalFrontend::waitUntilBigEnough() {
         throw ProgramEnded{};
       }
     }
-    gTerminal.resized = 0;
+    gTerminal.redraw = 0;
     drainWakePipe();
   }
 }
@@ -292,8 +415,8 @@ void TerminalFrontend::receive(KeyQueue& queue, int timeoutMs) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gTerminal.wakeRead, POLLIN, 0}};
   const int ready = ::poll(fds, 2, timeoutMs);
   if (ready < 0 && errno != EINTR) throw ProgramEnded{};
-  if (gTerminal.resized) {
-    handleResize();
+  if (gTerminal.redraw) {
+    handleRedraw();
     if (shownOnce_) paint();
   }
   if (ready > 0 && fds[0].revents != 0) readInput();

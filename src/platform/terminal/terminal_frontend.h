@@ -15,7 +15,9 @@ class TerminalFrontend final : public Frontend {
   // Takes over the terminal on standard input and output: raw mode (Ctrl+C arrives as a key),
   // the alternate screen, the cursor hidden, and handlers that put it all back on SIGTERM, SIGHUP,
   // SIGINT, the crash signals and every other signal that ends a program, before the signal takes
-  // its usual course. Throws
+  // its usual course. SIGTSTP, SIGTTIN and SIGTTOU put it back too and then stop the program;
+  // SIGCONT takes the terminal again (once the program is in the foreground) and has the whole
+  // picture drawn anew, the terminal's size checked first, at the next show or wait. Throws
   // std::runtime_error with a one-line message when standard input or output is no terminal,
   // the terminal is smaller than 80 x 25, or another TerminalFrontend is alive.
   TerminalFrontend();
@@ -25,12 +27,14 @@ class TerminalFrontend final : public Frontend {
   TerminalFrontend& operator=(const TerminalFrontend&) = delete;
 
   // Draws the cells that changed since the last show in one write (everything the first time and
-  // after a resize). While the terminal is smaller than 80 x 25 it shows a one-line message and
-  // blocks until it is big enough again. Throws ProgramEnded on Ctrl+C or a lost terminal then.
+  // after a resize or a continue; nothing while stopped and continued in the background). While the
+  // terminal is smaller than 80 x 25 it shows a one-line message and blocks until it is big enough
+  // again. Throws ProgramEnded on Ctrl+C or a lost terminal then.
   void show(const Display& display) override;
-  // Reads and decodes what was typed; with block, waits in poll until a key is queued. A lone Esc
-  // is told from the start of a key's sequence by waiting about 50 ms for more. Throws
-  // ProgramEnded on Ctrl+C, when the terminal is gone, and after restore.
+  // Reads and decodes what was typed; with block, waits in poll until a key is queued, drawing
+  // the last picture anew there after a resize or a continue. A lone Esc is told from the start
+  // of a key's sequence by waiting about 50 ms for more. Throws ProgramEnded on Ctrl+C, when the
+  // terminal is gone, and after restore.
   void takeKeys(KeyQueue& queue, bool block) override;
   // Blocks until the seconds have passed on the monotonic clock, queueing keys meanwhile. Throws
   // as takeKeys.
@@ -43,7 +47,7 @@ class TerminalFrontend final : public Frontend {
   void receive(KeyQueue& queue, int timeoutMs);
   void readInput();
   void decodePending(KeyQueue& queue);
-  void handleResize();
+  void handleRedraw();
   void waitUntilBigEnough();
   void paint();
 
