@@ -107,7 +107,7 @@ void writeScreen(const Display& display, const std::string& path) {
 }
 
 int run(const Options& options) {
-  const std::vector<std::string> keys = parseKeyScript(readKeys(options));
+  std::string keys = parseKeyScript(readKeys(options));
   std::ofstream screens;
   if (options.screens) {
     screens.open(*options.screens, std::ios::binary);
@@ -119,7 +119,7 @@ int run(const Options& options) {
   } else {
     printer = makeSystemPrinter();
   }
-  HeadlessFrontend frontend(keys, options.screens ? &screens : nullptr);
+  HeadlessFrontend frontend(std::move(keys), options.screens ? &screens : nullptr);
   Console con(frontend, *printer);
   DesignState state;
   try {

@@ -29,7 +29,7 @@ using fuzz::require;
 // Runs a driver file dialogue with the file name typed; the failure code, if any.
 std::optional<std::int16_t> runDialogue(void (*dialogue)(Console&, DesignState&),
                                         const std::string& name, DesignState& state) {
-  HeadlessFrontend frontend({name, ordinaryKey(13)});
+  HeadlessFrontend frontend(name + ordinaryKey(13));
   testing::MemoryPrinter printer;
   Console con(frontend, printer);
   con.selectGraphicsScreen();

@@ -24,7 +24,7 @@ constexpr std::size_t kMaxLine = 255;
 
 class ModelFrontend : public Frontend {
  public:
-  explicit ModelFrontend(std::vector<std::string> keys) : keys_(std::move(keys)) {}
+  explicit ModelFrontend(std::string keys) : keys_(std::move(keys)) {}
 
   void show(const Display&) override {}
   void pause(int, KeyQueue&) override {}
@@ -36,7 +36,7 @@ class ModelFrontend : public Frontend {
       checkScreen(line_.size());
       throw ScriptEnded{};
     }
-    const std::string& key = keys_[next_++];
+    const std::string key = nextKey(keys_, next_);
     checkScreen(key == ordinaryKey(13) ? line_.size() : std::min<std::size_t>(line_.size(), 1));
     queue.push(key);
     type(key);
@@ -77,7 +77,7 @@ class ModelFrontend : public Frontend {
     }
   }
 
-  std::vector<std::string> keys_;
+  std::string keys_;  // key texts one after another
   std::size_t next_ = 0;
   std::string line_;
 };

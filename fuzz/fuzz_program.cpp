@@ -47,7 +47,7 @@ std::string trimmed(std::string text) {
 // every pause (only the error trap pauses).
 class CheckingFrontend : public HeadlessFrontend {
  public:
-  CheckingFrontend(std::vector<std::string> keys, const DesignState& state)
+  CheckingFrontend(std::string keys, const DesignState& state)
       : HeadlessFrontend(std::move(keys)), state_(state) {}
 
   void show(const Display& display) override {

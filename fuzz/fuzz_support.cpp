@@ -21,14 +21,14 @@ void removeFolder() {
 
 }  // namespace
 
-std::vector<std::string> keysFromBytes(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> keys;
+std::string keysFromBytes(const std::uint8_t* data, std::size_t size) {
+  std::string keys;
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] == 0) {
       if (++i == size) break;
-      keys.push_back(extendedKey(data[i]));
+      keys += extendedKey(data[i]);
     } else {
-      keys.push_back(ordinaryKey(data[i] == '\n' ? 13 : data[i]));
+      keys += ordinaryKey(data[i] == '\n' ? 13 : data[i]);
     }
   }
   return keys;

@@ -10,8 +10,9 @@
 namespace korvane::fuzz {
 
 // Byte 0 makes the next byte an extended key's scan code; a line feed is Enter, as in key
-// scripts, so seeds read as text; every other byte is the ordinary key of that code.
-std::vector<std::string> keysFromBytes(const std::uint8_t* data, std::size_t size);
+// scripts, so seeds read as text; every other byte is the ordinary key of that code. Returns the
+// key texts one after another, as the headless front end takes them.
+std::string keysFromBytes(const std::uint8_t* data, std::size_t size);
 
 // Makes a new temporary folder the current directory; it is removed when the fuzzer exits.
 void workInTemporaryFolder();

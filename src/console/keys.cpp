@@ -17,6 +17,13 @@ std::string extendedKey(unsigned char scanCode) {
   return key;
 }
 
+std::string nextKey(std::string_view keys, std::size_t& at) {
+  const std::size_t length = keys[at] == '\0' && at + 1 < keys.size() ? 2 : 1;
+  const std::string key(keys.substr(at, length));
+  at += length;
+  return key;
+}
+
 unsigned char scan::altLetter(char letter) {
   // The PC keyboard's letter keys, row by row: Q..P from 16, A..L from 30, Z..M from 44.
   static constexpr std::string_view kRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};

@@ -4,12 +4,17 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <string_view>
 
 namespace korvane {
 
 // An ordinary key is one character; an extended key is NUL followed by its PC scan code.
 std::string ordinaryKey(unsigned char code);
 std::string extendedKey(unsigned char scanCode);
+
+// Key texts written one after another (a script of keys) read back one at a time: the key that
+// starts at `at`, which moves past it. Unambiguous because no ordinary key is NUL.
+std::string nextKey(std::string_view keys, std::size_t& at);
 
 namespace scan {
 inline constexpr unsigned char kF1 = 59;  // F1..F10 are 59..68

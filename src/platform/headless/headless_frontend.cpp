@@ -5,14 +5,14 @@
 
 namespace korvane {
 
-HeadlessFrontend::HeadlessFrontend(std::vector<std::string> keys, std::ostream* screens)
+HeadlessFrontend::HeadlessFrontend(std::string keys, std::ostream* screens)
     : keys_(std::move(keys)), screens_(screens) {}
 
 void HeadlessFrontend::takeKeys(KeyQueue& queue, bool block) {
   if (!block) return;  // keys arrive only while the program waits
   record("--- key");
   if (next_ == keys_.size()) throw ScriptEnded{};
-  queue.push(keys_[next_++]);
+  queue.push(nextKey(keys_, next_));
 }
 
 void HeadlessFrontend::pause(int seconds, KeyQueue&) {

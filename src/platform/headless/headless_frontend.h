@@ -3,7 +3,6 @@
 
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "console/frontend.h"
 
@@ -11,8 +10,9 @@ namespace korvane {
 
 class HeadlessFrontend : public Frontend {
  public:
-  // screens, when given, receives a header and the 25 screen lines at every wait.
-  explicit HeadlessFrontend(std::vector<std::string> keys, std::ostream* screens = nullptr);
+  // keys: key texts one after another, as parseKeyScript gives them. screens, when given,
+  // receives a header and the 25 screen lines at every wait.
+  explicit HeadlessFrontend(std::string keys, std::ostream* screens = nullptr);
 
   void show(const Display& display) override { shown_ = &display; }
   // Hands over the next key of the script when blocking; throws ScriptEnded when none is left.
@@ -21,12 +21,10 @@ class HeadlessFrontend : public Frontend {
   void pause(int seconds, KeyQueue& queue) override;
   void restore() override {}
 
-  std::size_t keysLeft() const { return keys_.size() - next_; }
-
  private:
   void record(const std::string& header);
 
-  std::vector<std::string> keys_;
+  std::string keys_;
   std::size_t next_ = 0;
   std::ostream* screens_;
   const Display* shown_ = nullptr;

@@ -2,7 +2,6 @@
 #include "platform/headless/key_script.h"
 
 #include <charconv>
-#include <utility>
 
 #include "console/keys.h"
 
@@ -70,12 +69,12 @@ bool namedKey(std::string_view name, std::string& key) {
 
 }  // namespace
 
-std::vector<std::string> parseKeyScript(std::string_view script) {
-  std::vector<std::string> keys;
+std::string parseKeyScript(std::string_view script) {
+  std::string keys;
   for (std::size_t i = 0; i < script.size(); ++i) {
     const char c = script[i];
     if (c == '\n') {
-      keys.push_back(ordinaryKey(13));
+      keys += ordinaryKey(13);
     } else if (c == '<') {
       const auto close = script.find('>', i + 1);
       if (close == std::string_view::npos) {
@@ -86,10 +85,10 @@ std::vector<std::string> parseKeyScript(std::string_view script) {
       if (!namedKey(name, key)) {
         throw KeyScriptError("unknown key <" + std::string(name) + "> in key script");
       }
-      keys.push_back(std::move(key));
+      keys += key;
       i = close;
     } else {
-      keys.push_back(ordinaryKey(static_cast<unsigned char>(c)));
+      keys += c;
     }
   }
   return keys;

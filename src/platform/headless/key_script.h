@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace korvane {
 
@@ -13,7 +12,8 @@ struct KeyScriptError : std::runtime_error {
 };
 
 // Each character is one key as typed, a line feed is Enter, and <Name>, <lt>, <#N> and <X:N>
-// name keys. Throws KeyScriptError, with a message naming the offending text, for anything else.
-std::vector<std::string> parseKeyScript(std::string_view script);
+// name keys. Returns the key texts one after another (read them back with nextKey); throws
+// KeyScriptError, with a message naming the offending text, for anything else.
+std::string parseKeyScript(std::string_view script);
 
 }  // namespace korvane
