@@ -19,39 +19,17 @@ constexpr const char* kKeys =
     "6\n3\n\n\nR30\n3\n\n\nx"
     "9";
 
-const std::string kReports = printerLines({
-    "VENTED ENCLOSURE DESIGN FOR WOOFER",
-    "",
-    "Q SUB TS= 0.4000",
-    "V SUB AS=  2.00",
-    "FREE AIR RESONANCE= 30.00 HERTZ",
-    "ENCLOSURE VOLUME=  1.0000 CUBIC FEET",
-    "TUNE ENCLOSURE FOR RESONANCE AT 37.19 HERTZ",
-    "SYSTEM CUTOFF (THREE dB DOWN)=  40.70 HERTZ",
-    "PEAK OR DIP IN THE RESPONSE=  +1.81 dB",
-    "",
-    "",
-    "",
-    "MODIFIED VENTED ENCLOSURE DESIGN FOR WOOFER",
-    "",
-    "Q SUB TS= 0.4000",
-    "V SUB AS= 2.0000",
-    "FREE AIR RESONANCE= 30.00 HERTZ",
-    "ENCLOSURE VOLUME=  1.0000 CUBIC FEET",
-    "TUNE ENCLOSURE FOR RESONANCE AT 37.19 HERTZ",
-    "SEALED ENCLOSURE DESIGN FOR WOOFER",
-    "",
-    "Q SUB TS= 0.3500",
-    "V SUB AS= 2.0000 CUBIC FEET",
-    "FREE AIR RESONANCE= 30.00 HERTZ",
-    "ENCLOSURE VOLUME=  0.6500 CUBIC FEET",
-    "SYSTEM CUTOFF FREQUENCY=  60.61 HERTZ",
-    "Q SUB TC= 0.7067",
-    "ALPHA=  3.0769",
-    "",
-    "",
-    "",
-});
+const std::string kReports = optimumChangedReport("WOOFER") +
+                             printerLines({
+                                 "MODIFIED VENTED ENCLOSURE DESIGN FOR WOOFER",
+                                 "",
+                                 "Q SUB TS= 0.4000",
+                                 "V SUB AS= 2.0000",
+                                 "FREE AIR RESONANCE= 30.00 HERTZ",
+                                 "ENCLOSURE VOLUME=  1.0000 CUBIC FEET",
+                                 "TUNE ENCLOSURE FOR RESONANCE AT 37.19 HERTZ",
+                             }) +
+                             sealedWorkedReport("WOOFER");
 
 bool shows(const std::string& screens, const std::string& row) {
   return screens.find(row + std::string(80 - row.size(), ' ') + "\n") != std::string::npos;

@@ -186,20 +186,7 @@ TEST(OptimumVented, ReportPrintsTheOptimumThroughItsOwnMasks) {
 TEST(OptimumVented, ReportAfterAVolumeChangePrintsTheLastVolumeTried) {
   Session s(std::string(kDriver) + "y1\nnYn");
   runOptimum(s);
-  EXPECT_EQ(s.printed(), printerLines({
-                             "VENTED ENCLOSURE DESIGN FOR TEST",
-                             "",
-                             "Q SUB TS= 0.4000",
-                             "V SUB AS=  2.00",
-                             "FREE AIR RESONANCE= 30.00 HERTZ",
-                             "ENCLOSURE VOLUME=  1.0000 CUBIC FEET",
-                             "TUNE ENCLOSURE FOR RESONANCE AT 37.19 HERTZ",
-                             "SYSTEM CUTOFF (THREE dB DOWN)=  40.70 HERTZ",
-                             "PEAK OR DIP IN THE RESPONSE=  +1.81 dB",
-                             "",
-                             "",
-                             "",
-                         }));
+  EXPECT_EQ(s.printed(), optimumChangedReport("TEST"));
 }
 
 TEST(OptimumVented, PrinterFaultInTheReportEndsTheDialogueWithTheLinesSentSoFar) {

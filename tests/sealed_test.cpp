@@ -24,20 +24,7 @@ std::optional<std::int16_t> runSealed(Session& s) {
   return s.run(sealedDesign);
 }
 
-const std::string kWorkedReport = printerLines({
-    "SEALED ENCLOSURE DESIGN FOR TEST",
-    "",
-    "Q SUB TS= 0.3500",
-    "V SUB AS= 2.0000 CUBIC FEET",
-    "FREE AIR RESONANCE= 30.00 HERTZ",
-    "ENCLOSURE VOLUME=  0.6500 CUBIC FEET",
-    "SYSTEM CUTOFF FREQUENCY=  60.61 HERTZ",
-    "Q SUB TC= 0.7067",
-    "ALPHA=  3.0769",
-    "",
-    "",
-    "",
-});
+const std::string kWorkedReport = sealedWorkedReport("TEST");
 
 TEST(Sealed, QuestionsStandOnTheirRows) {
   Session s("TEST\n0.35\n2\n30\n");

@@ -35,20 +35,7 @@ const std::string kDriverReport = printerLines({
     "",
 });
 
-const std::string kSealedReport = printerLines({
-    "SEALED ENCLOSURE DESIGN FOR WOOFER",
-    "",
-    "Q SUB TS= 0.3500",
-    "V SUB AS= 2.0000 CUBIC FEET",
-    "FREE AIR RESONANCE= 30.00 HERTZ",
-    "ENCLOSURE VOLUME=  0.6500 CUBIC FEET",
-    "SYSTEM CUTOFF FREQUENCY=  60.61 HERTZ",
-    "Q SUB TC= 0.7067",
-    "ALPHA=  3.0769",
-    "",
-    "",
-    "",
-});
+const std::string kSealedReport = sealedWorkedReport("WOOFER");
 
 class ReplaySpooler : public ::testing::Test {
  protected:
