@@ -7,17 +7,12 @@
 #include <cmath>
 
 #include "state/failure.h"
+#include "support/drivers.h"
 
 namespace korvane {
 namespace {
 
-DesignState driver(double qts, double vas, double fs) {
-  DesignState state;
-  state.qts = qts;
-  state.vas = vas;
-  state.fs = fs;
-  return state;
-}
+using testing::driverState;
 
 TEST(OptimumAlignment, PowerLawsOfTheDriver) {
   struct Case {
@@ -30,7 +25,7 @@ TEST(OptimumAlignment, PowerLawsOfTheDriver) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.qts);
-    DesignState state = driver(c.qts, c.vas, c.fs);
+    DesignState state = driverState("", c.fs, c.qts, c.vas);
     VentedFigures figures;
     optimumAlignment(state, figures);
     EXPECT_NEAR(state.boxVolume, c.boxVolume, 1e-4);
@@ -53,7 +48,7 @@ TEST(ChangedVolumeAlignment, WorksFromTheTypedVolumeAndTheDriverOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.boxVolume);
-    DesignState state = driver(0.4, c.vas, 30);
+    DesignState state = driverState("", 30, 0.4, c.vas);
     state.boxVolume = c.boxVolume;
     VentedFigures figures;
     changedVolumeAlignment(state, figures);
@@ -75,7 +70,7 @@ TEST(ResponsePeakDb, TwentyLogOfTheRatio) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.boxVolume);
-    DesignState state = driver(c.qts, c.vas, 30);
+    DesignState state = driverState("", 30, c.qts, c.vas);
     state.boxVolume = c.boxVolume;
     EXPECT_NEAR(responsePeakDb(state), c.peakDb, 1e-8);
   }
@@ -94,7 +89,7 @@ TEST(OptimumAlignment, AFailingFormulaLeavesWhatWasStoredBeforeIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    DesignState state = driver(c.qts, c.vas, c.fs);
+    DesignState state = driverState("", c.fs, c.qts, c.vas);
     state.boxVolume = 7;
     state.boxTuning = 8;
     VentedFigures figures;
@@ -110,7 +105,7 @@ TEST(OptimumAlignment, AFailingFormulaLeavesWhatWasStoredBeforeIt) {
 }
 
 TEST(ChangedVolumeAlignment, ZeroVolumeIsADivisionByZero) {
-  DesignState state = driver(0.4, 2, 30);
+  DesignState state = driverState("", 30, 0.4, 2);
   VentedFigures figures;
   try {
     changedVolumeAlignment(state, figures);

@@ -9,18 +9,10 @@
 
 #include "driver/driver_listing.h"
 #include "state/failure.h"
+#include "support/drivers.h"
 
 namespace korvane::testing {
 namespace {
-
-DesignState driver(const std::string& name, double fs, double qts, double vas) {
-  DesignState state;
-  state.driverName = name;
-  state.fs = fs;
-  state.qts = qts;
-  state.vas = vas;
-  return state;
-}
 
 std::string joined(const std::array<std::string, 4>& lines) {
   return lines[0] + lines[1] + lines[2] + lines[3];
@@ -44,17 +36,18 @@ TEST(DriverFileLines, PlainFormsEachEndedByCrLf) {
     DesignState state;
     const char* bytes;
   } cases[] = {
-      {driver("WOOFER", 32.5, 0.35, 4.2), "WOOFER\r\n 32.5 \r\n .35 \r\n 4.2 \r\n"},
-      {driver("", 0, 0, 0), "\r\n 0 \r\n 0 \r\n 0 \r\n"},
-      {driver("X", 30, 0.05, -1.5), "X\r\n 30 \r\n 5E-002 \r\n-1.5 \r\n"},
-      {driver("X", 1e16, 1.0 / 3, -0.001), "X\r\n 1E+016 \r\n .3333333333333333 \r\n-1E-003 \r\n"},
-      {driver("TWO  BLANKS  ", 1, 2, 3), "TWO  BLANKS  \r\n 1 \r\n 2 \r\n 3 \r\n"},
-      {driver("A\"B", 1, 2, 3), "A\"B\r\n 1 \r\n 2 \r\n 3 \r\n"},
+      {driverState("WOOFER", 32.5, 0.35, 4.2), "WOOFER\r\n 32.5 \r\n .35 \r\n 4.2 \r\n"},
+      {driverState("", 0, 0, 0), "\r\n 0 \r\n 0 \r\n 0 \r\n"},
+      {driverState("X", 30, 0.05, -1.5), "X\r\n 30 \r\n 5E-002 \r\n-1.5 \r\n"},
+      {driverState("X", 1e16, 1.0 / 3, -0.001),
+       "X\r\n 1E+016 \r\n .3333333333333333 \r\n-1E-003 \r\n"},
+      {driverState("TWO  BLANKS  ", 1, 2, 3), "TWO  BLANKS  \r\n 1 \r\n 2 \r\n 3 \r\n"},
+      {driverState("A\"B", 1, 2, 3), "A\"B\r\n 1 \r\n 2 \r\n 3 \r\n"},
       // Names the reader would cut are quoted; a quoted name never holds a quote.
-      {driver("AB, CD", 32.5, 0.35, 4.2), "\"AB, CD\"\r\n 32.5 \r\n .35 \r\n 4.2 \r\n"},
-      {driver("AB\r\nCD", 1, 2, 3), "\"AB\r\nCD\"\r\n 1 \r\n 2 \r\n 3 \r\n"},
-      {driver("  LEAD", 1, 2, 3), "\"  LEAD\"\r\n 1 \r\n 2 \r\n 3 \r\n"},
-      {driver("A\"B,C", 1, 2, 3), "A\"B,C\r\n 1 \r\n 2 \r\n 3 \r\n"},
+      {driverState("AB, CD", 32.5, 0.35, 4.2), "\"AB, CD\"\r\n 32.5 \r\n .35 \r\n 4.2 \r\n"},
+      {driverState("AB\r\nCD", 1, 2, 3), "\"AB\r\nCD\"\r\n 1 \r\n 2 \r\n 3 \r\n"},
+      {driverState("  LEAD", 1, 2, 3), "\"  LEAD\"\r\n 1 \r\n 2 \r\n 3 \r\n"},
+      {driverState("A\"B,C", 1, 2, 3), "A\"B,C\r\n 1 \r\n 2 \r\n 3 \r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -63,14 +56,15 @@ TEST(DriverFileLines, PlainFormsEachEndedByCrLf) {
 }
 
 TEST(DriverFileLines, WooferFileIsThirtyBytes) {
-  EXPECT_EQ(joined(driverFileLines(driver("WOOFER", 32.5, 0.35, 4.2))).size(), 30u);
+  EXPECT_EQ(joined(driverFileLines(driverState("WOOFER", 32.5, 0.35, 4.2))).size(), 30u);
 }
 
 TEST(DriverFileLines, EveryWrittenDriverReadsBackWhole) {
   for (const DesignState& written :
-       {driver("WOOFER", 32.5, 0.35, 4.2), driver("AB, CD", 1, 2, 3),
-        driver("A\nB", -7, 0.05, 1e20), driver("", 0, 0, 0), driver(" LEAD", 1, 2, 3),
-        driver(std::string(255, 'N'), 123456.789, 1e-300, -4.5e300)}) {
+       {driverState("WOOFER", 32.5, 0.35, 4.2), driverState("AB, CD", 1, 2, 3),
+        driverState("A\nB", -7, 0.05, 1e20), driverState("", 0, 0, 0),
+        driverState(" LEAD", 1, 2, 3),
+        driverState(std::string(255, 'N'), 123456.789, 1e-300, -4.5e300)}) {
     SCOPED_TRACE(written.driverName);
     DesignState read;
     EXPECT_EQ(readFields(joined(driverFileLines(written)), read), std::nullopt);
@@ -182,7 +176,7 @@ TEST(FieldReader, FieldRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rule);
-    DesignState state = driver("OLD", 1, 2, 3);
+    DesignState state = driverState("OLD", 1, 2, 3);
     state.re = 4;
     EXPECT_EQ(readFields(c.bytes, state), c.code);
     EXPECT_EQ(state.driverName, c.name);

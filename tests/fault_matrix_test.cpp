@@ -19,6 +19,7 @@
 #include "platform/headless/headless_frontend.h"
 #include "platform/headless/key_script.h"
 #include "shell/shell.h"
+#include "support/drivers.h"
 #include "support/session.h"
 
 namespace korvane::testing {
@@ -222,15 +223,6 @@ INSTANTIATE_TEST_SUITE_P(Reports, PrinterFaultMatrix, ::testing::ValuesIn(kRepor
 
 const std::string kWooferBytes = "WOOFER\r\n 32.5 \r\n .35 \r\n 4.2 \r\n";
 
-DesignState driver(const std::string& name, double fs, double qts, double vas) {
-  DesignState state;
-  state.driverName = name;
-  state.fs = fs;
-  state.qts = qts;
-  state.vas = vas;
-  return state;
-}
-
 class DiskFaultMatrix : public ::testing::Test {
  protected:
   WorkingFolder folder;
@@ -257,8 +249,8 @@ TEST_F(DiskFaultMatrix, LoadOfAFileCutShortAtEveryByte) {
     SCOPED_TRACE("the first " + std::to_string(n) + " bytes");
     if (n > cut->upTo) ++cut;
     folder.write("CUT.DRI", kWooferBytes.substr(0, n));
-    const Outcome out = runProgram(" 7cut\n", {}, driver("OLD", 7, 8, 9));
-    DesignState expected = driver(cut->name, cut->fs, cut->qts, cut->vas);
+    const Outcome out = runProgram(" 7cut\n", {}, driverState("OLD", 7, 8, 9));
+    DesignState expected = driverState(cut->name, cut->fs, cut->qts, cut->vas);
     expected.fileName = "cut.DRI";
     expected.keyPress = " ";
     expected.menuChoice = "7";
@@ -284,7 +276,7 @@ TEST_F(DiskFaultMatrix, LoadWhoseReadFailsKeepsTheDriver) {
   std::filesystem::create_symlink("/proc/self/mem", "BAD.DRI", error);
   if (error) GTEST_SKIP() << "cannot link to /proc/self/mem: " << error.message();
   const std::size_t open = openDescriptors();
-  const Outcome out = runProgram(" 7bad\n", {}, driver("OLD", 7, 8, 9));
+  const Outcome out = runProgram(" 7bad\n", {}, driverState("OLD", 7, 8, 9));
   expectReported(out, "? bad", generic(72));
   EXPECT_EQ(out.state.driverName, "OLD");
   EXPECT_EQ(out.state.fs, 7);
@@ -295,7 +287,7 @@ TEST_F(DiskFaultMatrix, LoadWhoseReadFailsKeepsTheDriver) {
 
 TEST_F(DiskFaultMatrix, SaveOnADiskThatFillsAtEveryByte) {
   const std::string old = "OLD DRIVER\r\n 1 \r\n 2 \r\n 3 \r\n";
-  const DesignState woofer = driver("WOOFER", 32.5, 0.35, 4.2);
+  const DesignState woofer = driverState("WOOFER", 32.5, 0.35, 4.2);
   const Outcome saved = runProgram(" 8woofer\n", {}, woofer);
   ASSERT_EQ(saved.pauses, 0);
   ASSERT_EQ(folder.read("WOOFER.DRI"), kWooferBytes);
@@ -367,13 +359,13 @@ TEST_F(DiskFaultMatrix, FolderRemovedUnderTheProgram) {
   std::filesystem::remove(folder.path() / "gone");
   const std::size_t open = openDescriptors();
 
-  const Outcome load = runProgram(" 7", {}, driver("OLD", 7, 8, 9));
+  const Outcome load = runProgram(" 7", {}, driverState("OLD", 7, 8, 9));
   expectReported(load, "", "DATA FILE(S) NOT FOUND");
   EXPECT_EQ(rowOf(load.atPause, 2), "THESE ARE THE DRIVER FILES AVAILABLE ON THIS DISK");
   EXPECT_EQ(load.messageRow, 5);
   EXPECT_EQ(load.state.driverName, "OLD");
 
-  const Outcome save = runProgram(" 8woofer\n", {}, driver("WOOFER", 32.5, 0.35, 4.2));
+  const Outcome save = runProgram(" 8woofer\n", {}, driverState("WOOFER", 32.5, 0.35, 4.2));
   expectReported(save, "SAVING DRIVER DATA TO DISK . . .", generic(76));
   EXPECT_EQ(save.state.driverName, "WOOFER");
   EXPECT_EQ(openDescriptors(), open);

@@ -4,17 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "state/failure.h"
+#include "support/drivers.h"
 
 namespace korvane {
 namespace {
 
-DesignState driver(double qts, double vas, double fs) {
-  DesignState state;
-  state.qts = qts;
-  state.vas = vas;
-  state.fs = fs;
-  return state;
-}
+using testing::driverState;
 
 TEST(SealedFormulas, FiguresOfABox) {
   struct Case {
@@ -27,7 +22,7 @@ TEST(SealedFormulas, FiguresOfABox) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.boxVolume);
-    DesignState state = driver(0.35, 2, 30);
+    DesignState state = driverState("", 30, 0.35, 2);
     state.boxVolume = c.boxVolume;
     SealedFigures figures;
     sealedFormulas(state, figures);
@@ -40,7 +35,7 @@ TEST(SealedFormulas, FiguresOfABox) {
 
 TEST(SealedFormulas, AQtcOfOneOverRootTwoHasItsCutoffAtFc) {
   // a = 1 / qtc^2 - 2 = 0 gives a cutoff of exactly fc.
-  DesignState state = driver(0.5, 1, 30);
+  DesignState state = driverState("", 30, 0.5, 1);
   state.boxVolume = 1;
   SealedFigures figures;
   sealedFormulas(state, figures);
@@ -68,7 +63,7 @@ TEST(SealedSearch, StopsAtTheFirstCandidateAtOrBelowTheTarget) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    DesignState state = driver(c.qts, c.vas, c.fs);
+    DesignState state = driverState("", c.fs, c.qts, c.vas);
     SealedFigures figures;
     searchSealedVolume(state, c.targetQtc, figures);
     EXPECT_EQ(state.boxVolume, candidate(c.candidates));
@@ -80,7 +75,7 @@ TEST(SealedSearch, StopsAtTheFirstCandidateAtOrBelowTheTarget) {
 }
 
 TEST(SealedSearch, UnreachableTargetEndsAtNinetyNinePointOFive) {
-  DesignState state = driver(0.5, 1, 30);
+  DesignState state = driverState("", 30, 0.5, 1);
   SealedFigures figures;
   searchSealedVolume(state, 0.5, figures);
   EXPECT_NEAR(state.boxVolume, 99.05, 1e-9);
@@ -90,7 +85,7 @@ TEST(SealedSearch, UnreachableTargetEndsAtNinetyNinePointOFive) {
 }
 
 TEST(SealedSearch, EqualityWithTheTargetStopsTheSearch) {
-  DesignState state = driver(0.35, 2, 30);
+  DesignState state = driverState("", 30, 0.35, 2);
   state.boxVolume = candidate(13);
   SealedFigures atThirteen;
   sealedFormulas(state, atThirteen);
@@ -103,7 +98,7 @@ TEST(SealedSearch, EqualityWithTheTargetStopsTheSearch) {
 }
 
 TEST(SealedSearch, ANegativeRootEndsTheSearchWithTheCandidateStored) {
-  DesignState state = driver(0.35, -2, 30);
+  DesignState state = driverState("", 30, 0.35, -2);
   SealedFigures figures;
   try {
     searchSealedVolume(state, 0.707, figures);
