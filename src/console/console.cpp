@@ -53,7 +53,7 @@ void Console::clearScreen() {
 
 void Console::placeCursor(int row, int column) {
   const int lastRow = legendOn_ ? kGridRows - 1 : kGridRows;
-  if (row < 1 || row > lastRow || column < 1 || column > kGridColumns) raise(kInvalidOperation);
+  if (row < 1 || row > lastRow || column < 1 || column > kGridColumns) throwFailure(kInvalidOperation);
   row_ = row;
   column_ = column;
 }
@@ -101,7 +101,7 @@ double Console::readNumber(std::string_view prompt) {
   const auto start = line.find_first_not_of(' ');
   const double value =
       start == std::string::npos ? 0.0 : parseNumber(std::string_view(line).substr(start));
-  if (!std::isfinite(value)) raise(kOverflow);
+  if (!std::isfinite(value)) throwFailure(kOverflow);
   return value;
 }
 

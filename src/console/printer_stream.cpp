@@ -10,11 +10,11 @@ void PrinterStream::sendByte(std::uint8_t byte) {
     case PrinterStatus::kReady:
       return;
     case PrinterStatus::kPaperOut:
-      raise(kPrinterOutOfPaper);
+      throwFailure(kPrinterOutOfPaper);
     case PrinterStatus::kIoError:
-      raise(kDeviceIoError);
+      throwFailure(kDeviceIoError);
     case PrinterStatus::kTimeout:
-      raise(kPrinterTimeout);
+      throwFailure(kPrinterTimeout);
   }
 }
 

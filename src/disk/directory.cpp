@@ -32,12 +32,12 @@ struct DirectoryCloser {
 void forEachEntry(const std::string& directory,
                   const std::function<void(DIR*, const dirent&)>& visit) {
   const std::unique_ptr<DIR, DirectoryCloser> stream(::opendir(directory.c_str()));
-  if (!stream) raise(failureCodeFor(errno));
+  if (!stream) throwFailure(failureCodeFor(errno));
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(stream.get());
     if (entry == nullptr) {
-      if (errno != 0) raise(failureCodeFor(errno));
+      if (errno != 0) throwFailure(failureCodeFor(errno));
       return;
     }
     const std::string_view name = entry->d_name;
@@ -86,7 +86,7 @@ std::optional<std::string> findIgnoringCase(const std::string& directory, std::s
 
 std::uint64_t freeBytes(const std::string& directory) {
   struct statvfs status;
-  if (::statvfs(directory.c_str(), &status) != 0) raise(failureCodeFor(errno));
+  if (::statvfs(directory.c_str(), &status) != 0) throwFailure(failureCodeFor(errno));
   return static_cast<std::uint64_t>(status.f_bavail) * status.f_frsize;
 }
 

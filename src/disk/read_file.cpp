@@ -32,15 +32,15 @@ ReadFile::ReadFile(const std::string& path) {
   file_.fd = openForReading(path);
   if (file_.fd < 0 && errno == ENOENT) {
     const PathParts parts = splitPath(path);
-    if (!isDirectory(parts.directory)) raise(kPathNotFound);
+    if (!isDirectory(parts.directory)) throwFailure(kPathNotFound);
     const auto match = findIgnoringCase(parts.directory, parts.name);
-    if (!match) raise(kFileNotFound);
+    if (!match) throwFailure(kFileNotFound);
     file_.fd = openForReading(joinPath(parts.directory, *match));
   }
-  if (file_.fd < 0) raise(failureCodeFor(errno));
+  if (file_.fd < 0) throwFailure(failureCodeFor(errno));
   struct stat status;
-  if (::fstat(file_.fd, &status) != 0) raise(failureCodeFor(errno));
-  if (!S_ISREG(status.st_mode)) raise(kAccessDenied);
+  if (::fstat(file_.fd, &status) != 0) throwFailure(failureCodeFor(errno));
+  if (!S_ISREG(status.st_mode)) throwFailure(kAccessDenied);
 }
 
 int ReadFile::readByte() {
@@ -50,7 +50,7 @@ int ReadFile::readByte() {
   do {
     count = ::read(file_.fd, buffer_, sizeof buffer_);
   } while (count < 0 && errno == EINTR);
-  if (count < 0) raise(failureCodeFor(errno));
+  if (count < 0) throwFailure(failureCodeFor(errno));
   if (count == 0) {
     atEnd_ = true;
     return -1;

@@ -24,7 +24,7 @@ std::string createTemporary(const std::string& directory, mode_t mode, FileDescr
     file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (file.fd >= 0) return path;
     if (errno == EINTR || (errno == EEXIST && attempt < kCreateAttempts)) continue;
-    raise(failureCodeFor(errno));
+    throwFailure(failureCodeFor(errno));
   }
 }
 
@@ -41,16 +41,16 @@ ReplacementFile::ReplacementFile(const std::string& target) : target_(target) {
   if (::stat(target.c_str(), &status) == 0) {
     // A directory or device of that name is refused, and so is a file the user may not write:
     // the rename could replace a read-only file, which its owner meant to keep.
-    if (!S_ISREG(status.st_mode)) raise(kAccessDenied);
-    if (::access(target.c_str(), W_OK) != 0) raise(failureCodeFor(errno));
+    if (!S_ISREG(status.st_mode)) throwFailure(kAccessDenied);
+    if (::access(target.c_str(), W_OK) != 0) throwFailure(failureCodeFor(errno));
     mode = status.st_mode & 07777;
     replacing = true;
   } else if (errno != ENOENT) {
-    raise(failureCodeFor(errno));
+    throwFailure(failureCodeFor(errno));
   }
   temporary_.path = createTemporary(splitPath(target).directory, mode, temporary_.file);
   // The umask applied at the creation; the replaced file's permissions are kept exactly.
-  if (replacing && ::fchmod(temporary_.file.fd, mode) != 0) raise(failureCodeFor(errno));
+  if (replacing && ::fchmod(temporary_.file.fd, mode) != 0) throwFailure(failureCodeFor(errno));
 }
 
 void ReplacementFile::write(std::string_view bytes) {
@@ -58,19 +58,19 @@ void ReplacementFile::write(std::string_view bytes) {
     const ssize_t count = ::write(temporary_.file.fd, bytes.data(), bytes.size());
     if (count < 0) {
       if (errno == EINTR) continue;
-      raise(failureCodeFor(errno));
+      throwFailure(failureCodeFor(errno));
     }
-    if (count == 0) raise(kDiskFull);  // stored nothing and named no error: no room left
+    if (count == 0) throwFailure(kDiskFull);  // stored nothing and named no error: no room left
     bytes.remove_prefix(static_cast<std::size_t>(count));
   }
 }
 
 void ReplacementFile::commit() {
   // A file system may take every write into its cache and find out only now that it has no room.
-  if (::fsync(temporary_.file.fd) != 0) raise(failureCodeFor(errno));
+  if (::fsync(temporary_.file.fd) != 0) throwFailure(failureCodeFor(errno));
   const int fd = std::exchange(temporary_.file.fd, -1);
-  if (::close(fd) != 0) raise(failureCodeFor(errno));
-  if (::rename(temporary_.path.c_str(), target_.c_str()) != 0) raise(failureCodeFor(errno));
+  if (::close(fd) != 0) throwFailure(failureCodeFor(errno));
+  if (::rename(temporary_.path.c_str(), target_.c_str()) != 0) throwFailure(failureCodeFor(errno));
   temporary_.kept = true;
   // The new name made durable where the system allows; the file is in place either way, and a
   // crash now leaves the old content or the new one, never a cut file.

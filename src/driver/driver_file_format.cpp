@@ -65,13 +65,13 @@ void FieldReader::skipBlanks() {
 
 std::string FieldReader::textField() {
   skipBlanks();
-  if (peek() == kEnd) raise(kInputPastEnd);
+  if (peek() == kEnd) throwFailure(kInputPastEnd);
   std::string field;
   const bool quoted = peek() == kQuote;
   if (quoted) take();
   for (;;) {
     const int c = peek();
-    if (c == kEnd) raise(kInputPastEnd);
+    if (c == kEnd) throwFailure(kInputPastEnd);
     if (quoted && c == kQuote) {
       take();
       break;
@@ -88,7 +88,7 @@ std::string FieldReader::textField() {
 
 double FieldReader::numericField() {
   skipBlanks();
-  if (peek() == kEnd) raise(kInputPastEnd);
+  if (peek() == kEnd) throwFailure(kInputPastEnd);
   std::string field;
   while (peek() != kEnd && !endsNumber(peek()) && field.size() < kMaxField) {
     field += static_cast<char>(peek());
@@ -124,7 +124,7 @@ void readDriverFields(FieldReader& reader, DesignState& state) {
       overflow = true;
     }
   }
-  if (overflow) raise(kOverflow);
+  if (overflow) throwFailure(kOverflow);
 }
 
 }  // namespace korvane

@@ -27,7 +27,7 @@ void loadDriverFile(Console& con, DesignState& state) {
   con.endLine();
   con.writeText("THESE ARE THE DRIVER FILES AVAILABLE ON THIS DISK");
   endLines(con, 2);
-  if (listDriverFiles(con) == 0) raise(kFileNotFound);
+  if (listDriverFiles(con) == 0) throwFailure(kFileNotFound);
   endLines(con, 3);
   con.writeText("ENTER FILENAME YOU WISH TO LOAD (NO EXT.)");
   con.endLine();

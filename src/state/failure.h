@@ -26,7 +26,7 @@ inline constexpr std::int16_t kDiskMediaError = 72;
 inline constexpr std::int16_t kAccessDenied = 75;
 inline constexpr std::int16_t kPathNotFound = 76;
 
-[[noreturn]] inline void raise(std::int16_t code) {
+[[noreturn]] inline void throwFailure(std::int16_t code) {
   throw Failure{code};
 }
 
