@@ -4,7 +4,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "platform/image/image.h"
@@ -78,12 +77,13 @@ void WebFrontend::restore() {
 }  // namespace korvane
 
 // Called by the page, while the program sleeps, for PrtSc and "Save screen": writes the picture
-// shown last to path as the PNG korvane-replay --image writes. 0 when done, else the errno (or
-// ENODATA before anything was shown).
-extern "C" EMSCRIPTEN_KEEPALIVE int korvane_save_screen(const char* path) {
+// shown last as the PNG korvane-replay --image writes, into a file of the page's memory that the
+// page downloads and removes. Its path, or null when nothing was shown yet or the write failed.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* korvane_save_screen() {
+  static constexpr char kPath[] = "/tmp/korvane-screen.png";
   using korvane::thePage;
-  if (thePage == nullptr || thePage->shown() == nullptr) return ENODATA;
-  return korvane::writePng(thePage->shown()->canvas, path) ? 0 : errno;
+  if (thePage == nullptr || thePage->shown() == nullptr) return nullptr;
+  return korvane::writePng(thePage->shown()->canvas, kPath) ? kPath : nullptr;
 }
 
 // The scan code of Alt with a letter, for the page's key handler; 0 for other characters.

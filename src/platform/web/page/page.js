@@ -12,6 +12,7 @@ const page = {
   wakeKey: null,     // resolves the program's wait for a key
   changed: false,    // the driver-file folder changed since it was last stored
   storing: Promise.resolve(),
+  refuseStore: null, // rejects the store under way
   free: 0,           // bytes the browser leaves to this page, as last estimated
   reports: 0,
   screens: 0,
@@ -184,10 +185,21 @@ page.isStored = (path) => path.startsWith(kFolder + '/');
 page.store = function () {
   page.changed = false;
   const done = page.storing.then(
-    () => new Promise((resolve, reject) =>
-      Module.FS.syncfs(false, (error) => (error ? reject(error) : resolve()))));
+    () => new Promise((resolve, reject) => {
+      page.refuseStore = reject;
+      Module.FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+    }));
   page.storing = done.catch(() => {}).then(estimateFree).then(listFiles);
   return done;
+};
+
+// IDBFS listens for a transaction's error but not for its abort, which is how IndexedDB ends a
+// write it refuses for want of room: without this a save would wait for ever instead of failing.
+const openTransaction = IDBDatabase.prototype.transaction;
+IDBDatabase.prototype.transaction = function (...args) {
+  const transaction = openTransaction.apply(this, args);
+  transaction.addEventListener('abort', () => page.refuseStore && page.refuseStore(transaction.error));
+  return transaction;
 };
 
 async function storeIfChanged() {
@@ -302,12 +314,12 @@ page.addReport = function (bytes) {
   document.getElementById('reports').append(item);
 };
 
+// Called directly, not through ccall, which would take the sleeping program for a call of its own
+// that went asynchronous.
 function saveScreen() {
-  const path = '/tmp/korvane-screen.png';
-  const error = Module._korvane_save_screen !== undefined
-                    ? Module.ccall('korvane_save_screen', 'number', ['string'], [path])
-                    : -1;
-  if (error !== 0) return;
+  const at = Module._korvane_save_screen ? Module._korvane_save_screen() : 0;
+  if (!at) return;
+  const path = Module.UTF8ToString(at);
   const bytes = Module.FS.readFile(path);
   Module.FS.unlink(path);
   download(bytes, 'SCREEN' + twoDigits(++page.screens) + '.PNG', 'image/png');
