@@ -160,8 +160,10 @@ page.awaitSeconds = async function (seconds) {
   setState('busy');
 };
 
+// The program has put its plain text screen back, blank, and ended.
 page.ended = function () {
   setState('ended');
+  canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
   document.getElementById('ended').hidden = false;
   document.getElementById('restart').focus();
 };
@@ -248,8 +250,10 @@ function listFiles() {
 }
 
 async function importFiles(files) {
+  const present = driverFiles();
   for (const file of files) {
     if (file.name === '' || file.name.startsWith('.') || file.name.includes('/')) continue;
+    if (present.includes(file.name) && !confirm(file.name + ' is here already. Replace it?')) continue;
     const bytes = new Uint8Array(await file.arrayBuffer());
     Module.FS.writeFile(kFolder + '/' + file.name, bytes);
   }
@@ -278,7 +282,10 @@ function button(text, action) {
   const element = document.createElement('button');
   element.type = 'button';
   element.textContent = text;
-  element.addEventListener('click', action);
+  element.addEventListener('click', () => {
+    action();
+    canvas.focus();  // the next key goes to the program again
+  });
   return element;
 }
 
