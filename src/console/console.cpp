@@ -16,10 +16,6 @@ const std::string kEsc = ordinaryKey(27);
 const std::string kEnter = ordinaryKey(13);
 const std::string kLeft = extendedKey(scan::kLeft);
 
-char shownCharacter(char c) {
-  return c >= 32 && c <= 126 ? c : ' ';
-}
-
 }  // namespace
 
 Console::Console(Frontend& frontend, PrinterPort& printer)
@@ -53,7 +49,8 @@ void Console::clearScreen() {
 
 void Console::placeCursor(int row, int column) {
   const int lastRow = legendOn_ ? kGridRows - 1 : kGridRows;
-  if (row < 1 || row > lastRow || column < 1 || column > kGridColumns) throwFailure(kInvalidOperation);
+  if (row < 1 || row > lastRow || column < 1 || column > kGridColumns)
+    throwFailure(kInvalidOperation);
   row_ = row;
   column_ = column;
 }
