@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -26,7 +25,8 @@ using namespace korvane;
 constexpr const char* kUsage =
     "usage: korvane-replay [--keys FILE] [--screen FILE] [--screens FILE] [--image FILE]\n"
     "                      [--printer FILE] [--printer-fault KIND@N]\n"
-    "  KIND is paper-out, io-error or timeout; N counts printer bytes from 1.\n";
+    "  KIND is paper-out, io-error or timeout; N counts printer bytes from 1.\n"
+    "  The key script (FILE, or standard input) may hold up to 64 MB.\n";
 
 struct Options {
   std::optional<std::string> keys, screen, screens, image, printer;
@@ -89,15 +89,11 @@ Options parseOptions(int argc, char** argv) {
   return options;
 }
 
-std::string readAll(std::istream& in) {
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string readKeys(const Options& options) {
-  if (!options.keys) return readAll(std::cin);
+  if (!options.keys) return readKeyScript(std::cin);
   std::ifstream in(*options.keys, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read key script " + *options.keys);
-  return readAll(in);
+  return readKeyScript(in);
 }
 
 void writeScreen(const Display& display, const std::string& path) {

@@ -21,6 +21,10 @@ TEST(Replay, UsageErrorsExitWithStatus2AndSaySo) {
       {"", "--colour red", "unknown option --colour"},
       {"", "--screen", "missing value after --screen"},
       {"<Enter><Blink>", "", "unknown key <Blink>"},
+      // A script's bytes never reach the terminal raw: this one would retitle and clear it.
+      {"<\x1b]0;TITLE\a\x1b[2J>", "", "unknown key <\\x1B]0;TITLE\\x07\\x1B[2J>"},
+      // An endless script is refused once it passes 64 MB.
+      {"", "--keys /dev/zero", "key script larger than 64 MB"},
       {"a<Esc", "", "unclosed '<'"},
       {"", "--printer p --printer-fault jam@3", "unknown printer fault 'jam'"},
       {"", "--printer p --printer-fault paper-out@0", "KIND@N"},
@@ -32,6 +36,9 @@ TEST(Replay, UsageErrorsExitWithStatus2AndSaySo) {
     const ReplayResult result = folder.run(c.keys, c.arguments);
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.errors.find(c.says), std::string::npos) << result.errors;
+    for (const char byte : result.errors) {
+      EXPECT_TRUE(byte == '\n' || (byte >= 32 && byte <= 126)) << static_cast<int>(byte);
+    }
   }
 }
 
