@@ -109,21 +109,24 @@ int run(const Options& options) {
     screens.open(*options.screens, std::ios::binary);
     if (!screens) throw std::runtime_error("cannot write screens file " + *options.screens);
   }
-  std::unique_ptr<PrinterPort> printer;
+  std::unique_ptr<FilePrinterPort> file;
+  std::unique_ptr<PrinterPort> system;
   if (options.printer) {
-    printer = std::make_unique<FilePrinterPort>(*options.printer, options.fault, options.faultAt);
+    file = std::make_unique<FilePrinterPort>(*options.printer, options.fault, options.faultAt);
   } else {
-    printer = makeSystemPrinter();
+    system = makeSystemPrinter();
   }
+  PrinterPort& printer = file ? *file : *system;
   HeadlessFrontend frontend(std::move(keys), options.screens ? &screens : nullptr);
-  Console con(frontend, *printer);
+  Console con(frontend, printer);
   DesignState state;
   try {
     titleScreen(con, state);
   } catch (const ProgramEnded&) {
   } catch (const ScriptEnded&) {
   }
-  printer->finishJob();
+  printer.finishJob();
+  if (file) file->close();
   if (options.screen) writeScreen(con.display(), *options.screen);
   if (options.image && !writeImage(con.display().canvas, *options.image)) {
     throw std::runtime_error("cannot write image " + *options.image + ": " + std::strerror(errno));
