@@ -127,8 +127,8 @@ int run(const Options& options) {
   }
   printer.finishJob();
   if (file) file->close();
-  if (options.screen) writeScreen(con.display(), *options.screen);
-  if (options.image && !writeImage(con.display().canvas, *options.image)) {
+  if (options.screen) writeScreen(frontend.lastShown(), *options.screen);
+  if (options.image && !writeImage(frontend.lastShown().canvas, *options.image)) {
     throw std::runtime_error("cannot write image " + *options.image + ": " + std::strerror(errno));
   }
   if (options.screens && !screens.flush()) throw std::runtime_error("cannot write screens file");

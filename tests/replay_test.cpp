@@ -66,6 +66,31 @@ TEST(Replay, ScreensAtEveryWaitAndTheFinalScreen) {
       std::string::npos);
 }
 
+TEST(Replay, TheFinalScreenAndImageAreTheLastPictureShown) {
+  // The script ends inside a typed answer, or the program ends at item 9: either way the files
+  // hold what the user saw at the last wait, the input mark included.
+  for (const char* keys : {" 1AB", "x9"}) {
+    SCOPED_TRACE(keys);
+    ReplayFolder folder;
+    const ReplayResult result =
+        folder.run(keys, "--screens all.txt --screen last.txt --image last.pbm");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    const std::string all = folder.read("all.txt");
+    const std::string last = folder.read("last.txt");
+    ASSERT_GT(all.size(), last.size());
+    EXPECT_EQ(all.substr(all.size() - last.size()), last);
+  }
+  ReplayFolder folder;
+  ASSERT_EQ(folder.run(" 1AB", "--screen last.txt --image last.pbm").status, 0);
+  // The mark is the inverted cell after the answer: row 7, column 22.
+  const std::string last = folder.read("last.txt");
+  EXPECT_NE(last.find("ENTER DRIVER NAME? AB\u28ff"), std::string::npos) << last;
+  const std::string image = folder.read("last.pbm");
+  ASSERT_EQ(image.size(), 11u + 16000u);
+  for (int y = 48; y < 56; ++y)
+    EXPECT_EQ(static_cast<unsigned char>(image[11 + y * 80 + 21]), 0xFF);
+}
+
 TEST(Replay, KeysFromStandardInputAndItemNine) {
   ReplayFolder folder;
   const ReplayResult result = folder.run("x9", "--screens all.txt", true);
