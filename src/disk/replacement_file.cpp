@@ -15,8 +15,12 @@ ReplacementFile::ReplacementFile(const std::string& target) {
   check(writer_.open(target, OtherTargets::refuse));
 }
 
-void ReplacementFile::write(std::string_view bytes) { check(writer_.write(bytes)); }
+void ReplacementFile::write(std::string_view bytes) {
+  check(writer_.write(bytes));
+}
 
-void ReplacementFile::commit() { check(writer_.commit()); }
+void ReplacementFile::commit() {
+  check(writer_.commit());
+}
 
 }  // namespace korvane
