@@ -10,6 +10,7 @@
 #include "design/design.h"
 #include "driver/driver.h"
 #include "support/printer_lines.h"
+#include "support/screen_rows.h"
 #include "support/session.h"
 
 namespace korvane::testing {
@@ -23,13 +24,13 @@ TEST(Dialog, HeadingLinesAndMaskedLines) {
   skipLines(s.con(), 2);
   writeLine(s.con(), "AFTER");
   writeLineAt(s.con(), 10, 70, "AT 10");
-  EXPECT_EQ(s.trimmedRow(1), "");  // the heading cleared the screen
-  EXPECT_EQ(s.trimmedRow(3), std::string(24, ' ') + "HEADING");
-  EXPECT_EQ(s.trimmedRow(4), "X=  3.14");
-  EXPECT_EQ(s.trimmedRow(5), "");
-  EXPECT_EQ(s.trimmedRow(6), "");
-  EXPECT_EQ(s.trimmedRow(7), "AFTER");
-  EXPECT_EQ(s.trimmedRow(10), std::string(69, ' ') + "AT 10");
+  EXPECT_TRUE(rowsAre(s, {{1, ""},  // the heading cleared the screen
+                          {3, std::string(24, ' ') + "HEADING"},
+                          {4, "X=  3.14"},
+                          {5, ""},
+                          {6, ""},
+                          {7, "AFTER"},
+                          {10, std::string(69, ' ') + "AT 10"}}));
   EXPECT_EQ(s.con().cursorRow(), 11);
   EXPECT_EQ(s.con().cursorColumn(), 1);
 }
