@@ -150,6 +150,18 @@ TEST_F(ImageTest, WritingReplacesTheFileAndLeavesNothingElse) {
   EXPECT_EQ(names(), std::vector<std::string>{"shot.pbm"});
 }
 
+TEST_F(ImageTest, ALinkNamedAsTheTargetKeepsPointingAtTheNewPicture) {
+  fs::create_directory(path("pictures"));
+  writeFile(path("pictures/shot.pbm"), "an older picture");
+  fs::create_symlink("pictures/shot.pbm", path("shot.pbm"));
+  const Canvas canvas = drawnCanvas();
+  ASSERT_TRUE(writePbm(canvas, path("shot.pbm")));
+  EXPECT_TRUE(fs::is_symlink(path("shot.pbm")));
+  EXPECT_EQ(readFile(path("pictures/shot.pbm")), kHeader + pbmBody(canvas));
+  EXPECT_EQ(names(), (std::vector<std::string>{"pictures", "shot.pbm"}));
+  EXPECT_EQ(fs::directory_iterator(path("pictures"))->path().filename(), "shot.pbm");
+}
+
 TEST_F(ImageTest, APipeNamedAsTheTargetIsWrittenToNotReplaced) {
   ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
   std::string received;

@@ -1,10 +1,6 @@
 // Writing the canvas as a PBM or PNG file, replaced atomically.
 #include "platform/image/image.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -13,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "disk/atomic_writer.h"
 
 #ifdef KORVANE_HAVE_PNG
 #include <png.h>
@@ -28,101 +26,24 @@ constexpr std::string_view kPbmHeader = "P4\n640 200\n";
 
 using Bytes = std::vector<std::uint8_t>;
 
-// An open file descriptor, closed on the way out with errno kept.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    const int saved = errno;
-    close();
-    errno = saved;
+// Every picture goes through the one atomic writer; a device or pipe named as the target
+// (/dev/stdout, /dev/null) is written to, never replaced: a rename would put a plain file in its
+// place. 0 or errno.
+int replaceWith(const std::string& path, const Bytes& bytes) {
+  AtomicWriter writer;
+  int error = writer.open(path, OtherTargets::writeInto);
+  if (error == 0) {
+    error = writer.write({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   }
-
-  int get() const { return fd_; }
-  bool isOpen() const { return fd_ >= 0; }
-  void reset(int fd) {
-    close();
-    fd_ = fd;
-  }
-  // False with errno set when the close reports a failure (a delayed write error, say).
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-// Writes every byte, going on after short writes.
-bool writeAll(int fd, const Bytes& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  if (error == 0) error = writer.commit();
+  return error;
 }
 
-// A file created beside its target under a name of its own; removed again on the way out unless
-// it has been renamed over the target. errno survives the removal.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const std::string& target) {
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    // O_EXCL keeps us off another writer's file; the mode honours the umask like any new file.
-    for (int attempt = 0; attempt < 100 && !file_.isOpen(); ++attempt) {
-      name_ = folder + ".korvane-image-" + std::to_string(getpid()) + "-" +
-              std::to_string(attempt) + ".tmp";
-      file_.reset(::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-      if (!file_.isOpen() && errno != EEXIST) break;
-    }
-    created_ = file_.isOpen();
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    const int saved = errno;
-    file_.close();
-    if (created_ && !renamed_) ::unlink(name_.c_str());
-    errno = saved;
-  }
-
-  bool created() const { return created_; }
-
-  bool write(const Bytes& bytes) { return writeAll(file_.get(), bytes); }
-
-  // Makes the bytes durable before the rename, so the target is never seen half written.
-  bool replace(const std::string& target) {
-    if (::fsync(file_.get()) != 0 || !file_.close()) return false;
-    if (::rename(name_.c_str(), target.c_str()) != 0) return false;
-    renamed_ = true;
-    return true;
-  }
-
- private:
-  FileDescriptor file_{-1};
-  std::string name_;
-  bool created_ = false;
-  bool renamed_ = false;
-};
-
+// errno is set once the writer, and with it any temporary file, is gone.
 bool writeAtomically(const std::string& path, const Bytes& bytes) {
-  // A device or pipe named as the target (/dev/stdout, /dev/null) is written to, never replaced:
-  // a rename would put a plain file in its place.
-  struct stat status;
-  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-    FileDescriptor target(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-    return target.isOpen() && writeAll(target.get(), bytes) && target.close();
-  }
-  TemporaryFile file(path);
-  return file.created() && file.write(bytes) && file.replace(path);
+  const int error = replaceWith(path, bytes);
+  errno = error;
+  return error == 0;
 }
 
 #ifdef KORVANE_HAVE_PNG

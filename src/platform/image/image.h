@@ -8,9 +8,11 @@
 namespace korvane {
 
 // Writes the canvas as a binary PBM: "P4\n640 200\n" and then the canvas bytes as they are, so a
-// lit pixel is a 1 (which PBM viewers show black). The file is replaced atomically: written beside
-// the target under a temporary name, then renamed over it. Blocks on the disk only; throws nothing.
-// Returns false with errno set on failure, leaving no temporary file and the target as it was.
+// lit pixel is a 1 (which PBM viewers show black). The file is replaced atomically by the program's
+// one file writer (disk/atomic_writer.h): a symbolic link followed, written beside the file under a
+// temporary name, synced, then renamed over it; a device or pipe is written into. Blocks on the
+// disk only; throws nothing. Returns false with errno set on failure, leaving no temporary file
+// and the target as it was.
 bool writePbm(const Canvas& canvas, const std::string& path);
 
 #ifdef KORVANE_HAVE_PNG
