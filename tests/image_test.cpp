@@ -18,6 +18,7 @@
 
 #include "console/canvas.h"
 #include "console/font.h"
+#include "support/pbm.h"
 
 #ifdef KORVANE_HAVE_PNG
 #include <png.h>
@@ -27,6 +28,7 @@ namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::readPbm;
 
 const std::string kHeader = "P4\n640 200\n";
 

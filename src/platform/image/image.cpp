@@ -1,12 +1,8 @@
-// Writing the canvas as a PBM or PNG file, replaced atomically, and reading a PBM back.
+// Writing the canvas as a PBM or PNG file, replaced atomically.
 #include "platform/image/image.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -15,7 +11,6 @@
 #include <vector>
 
 #include "disk/atomic_writer.h"
-#include "disk/file_descriptor.h"
 
 #ifdef KORVANE_HAVE_PNG
 #include <png.h>
@@ -112,56 +107,6 @@ bool endsWithPng(const std::string& path) {
 }
 #endif
 
-bool isPbmSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Steps over the whitespace and '#' comments between the fields of a PBM header; false when there
-// was none, as fields must be separated.
-bool skipSeparators(std::string_view text, std::size_t& at) {
-  const std::size_t start = at;
-  while (at < text.size()) {
-    const char c = text[at];
-    if (c == '#') {
-      while (at < text.size() && text[at] != '\n' && text[at] != '\r') ++at;
-    } else if (isPbmSpace(c)) {
-      ++at;
-    } else {
-      break;
-    }
-  }
-  return at > start;
-}
-
-std::optional<int> headerNumber(std::string_view text, std::size_t& at) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
-  if (error != std::errc() || end == text.data() + at) return std::nullopt;
-  at = static_cast<std::size_t>(end - text.data());
-  return value;
-}
-
-// The whole file, or nothing when it cannot be read or is larger than any canvas picture with a
-// sane header could be.
-std::optional<std::string> readSmallFile(const std::string& path) {
-  constexpr std::size_t kLimit = kBodyBytes + 4096;
-  FileDescriptor file;
-  file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file.fd < 0) return std::nullopt;
-  std::string text(kLimit + 1, '\0');
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::read(file.fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  if (done > kLimit) return std::nullopt;
-  text.resize(done);
-  return text;
-}
-
 }  // namespace
 
 bool writePbm(const Canvas& canvas, const std::string& path) {
@@ -187,33 +132,6 @@ bool writeImage(const Canvas& canvas, const std::string& path) {
   if (endsWithPng(path)) return writePng(canvas, path);
 #endif
   return writePbm(canvas, path);
-}
-
-std::optional<Canvas> readPbm(const std::string& path) {
-  const std::optional<std::string> text = readSmallFile(path);
-  if (!text || text->compare(0, 2, "P4") != 0) return std::nullopt;
-  std::size_t at = 2;
-  if (!skipSeparators(*text, at)) return std::nullopt;
-  const std::optional<int> width = headerNumber(*text, at);
-  if (!width || !skipSeparators(*text, at)) return std::nullopt;
-  const std::optional<int> height = headerNumber(*text, at);
-  // Exactly one whitespace byte ends the header; the body may begin with any byte at all.
-  if (!height || at >= text->size() || !isPbmSpace((*text)[at])) return std::nullopt;
-  ++at;
-  if (*width != kCanvasWidth || *height != kCanvasHeight || text->size() - at != kBodyBytes) {
-    return std::nullopt;
-  }
-  Canvas canvas;
-  const auto* body = reinterpret_cast<const std::uint8_t*>(text->data() + at);
-  for (int row = 1; row <= kGridRows; ++row) {
-    for (int column = 1; column <= kGridColumns; ++column) {
-      Canvas::Cell bits;
-      for (int i = 0; i < 8; ++i)
-        bits[i] = body[(8 * (row - 1) + i) * kCanvasRowBytes + column - 1];
-      canvas.setCell(row, column, bits);
-    }
-  }
-  return canvas;
 }
 
 }  // namespace korvane

@@ -1,8 +1,6 @@
-// Pictures of the canvas: PBM (P4) always, PNG where libpng is built in, and a PBM reader for
-// golden-picture tests.
+// Pictures of the canvas: PBM (P4) always, PNG where libpng is built in.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "console/canvas.h"
@@ -26,10 +24,5 @@ bool writePng(const Canvas& canvas, const std::string& path);
 // Writes a PNG when the name ends in ".png" (any case) and PNG is built in, otherwise a PBM.
 // Same contract as the writer it picks.
 bool writeImage(const Canvas& canvas, const std::string& path);
-
-// Reads a binary PBM of exactly 640 x 200 pixels (comments in the header allowed) back into a
-// canvas. Nothing when the file cannot be read, is not such a PBM, or its body is short or has
-// bytes after it. Throws nothing but std::bad_alloc.
-std::optional<Canvas> readPbm(const std::string& path);
 
 }  // namespace korvane
