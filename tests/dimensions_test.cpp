@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "design/design.h"
+#include "support/screen_log.h"
 #include "support/screen_rows.h"
 #include "support/session.h"
 
@@ -71,6 +73,18 @@ TEST(EnclosureDimensions, FiguresForSeveralWorkingVolumes) {
                             {13, kSideIndent + "WIDTH  =" + c.width + " INCHES"},
                             {14, kSideIndent + "DEPTH  =" + c.depth + " INCHES"}}));
   }
+}
+
+TEST(EnclosureDimensions, TheVolumeLineIsWrittenBeforeTheCubicInchesOverflow) {
+  // 1728 x 1.1 x 1.05E305 is beyond the double range; 1.1 x 1.05E305 is not.
+  Session s(" 5");
+  s.state.boxVolume = 1.05e305;
+  s.runProgram();
+  const std::vector<std::string> rows = firstScreenAt(s.screens(), "--- pause 4");
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[9], kVolumeIndent + "ENCLOSURE VOLUME= %1.155E+305  CUBIC FEET");
+  EXPECT_EQ(rows[10], "ERROR HAS OCCURED, THE CURRENT ERROR CODE= 6");
+  EXPECT_EQ(rows[11], "");
 }
 
 TEST(EnclosureDimensions, AnyKeyReturnsAndNothingIsEchoed) {

@@ -39,10 +39,6 @@ class InputMark {
   int column_;
 };
 
-char shownCharacter(char c) {
-  return c >= 32 && c <= 126 ? c : ' ';
-}
-
 }  // namespace
 
 Console::Console(Frontend& frontend, PrinterPort& printer)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "private_spooler.h"
+#include "support/drivers.h"
 #include "support/printer_lines.h"
 #include "support/replay.h"
 #include "support/screen_log.h"
@@ -67,6 +68,14 @@ TEST_F(ReplaySpooler, TheDriverAndSealedReportsAreAJobEachByteForByte) {
   EXPECT_EQ(result.status, 0) << result.errors;
   ASSERT_TRUE(spooler.waitFor([&] { return spooler.printed().size() >= 2; }));
   EXPECT_EQ(spooler.printed(), (std::vector<std::string>{kDriverReport, kSealedReport}));
+}
+
+TEST_F(ReplaySpooler, ALoadedNameWithControlBytesReachesTheQueueAsBlanks) {
+  folder.write("HOSTILE.DRI", kHostileFile);
+  const ReplayResult result = folder.run(" 7hostile\n4\n0.35\n\n\n0.707\nnny");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  ASSERT_TRUE(spooler.waitFor([&] { return !spooler.printed().empty(); }));
+  EXPECT_EQ(spooler.printed(), (std::vector<std::string>{sealedWorkedReport(kHostileShown)}));
 }
 
 TEST_F(ReplaySpooler, AStoppedSpoolerGivesThePrinterMessage) {

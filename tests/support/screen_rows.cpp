@@ -17,7 +17,9 @@ namespace {
   if (differences.empty()) return ::testing::AssertionSuccess();
   std::string screen;
   for (int r = 1; r <= kGridRows; ++r) {
-    screen += (r < 10 ? " " : "") + std::to_string(r) + " |" + s.row(r) + "|\n";
+    // The blank added on its own: GCC 12 at -O3 warns falsely (-Wrestrict) on "" + std::string.
+    if (r < 10) screen += ' ';
+    screen += std::to_string(r) + " |" + s.row(r) + "|\n";
   }
   return ::testing::AssertionFailure() << differences << "the screen:\n" << screen;
 }

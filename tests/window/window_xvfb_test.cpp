@@ -60,7 +60,8 @@ class Xvfb {
     pollfd ready{fds[0], POLLIN, 0};
     char number[16] = {};
     if (::poll(&ready, 1, kSeconds * 1000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0) {
-      display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+      // Not ":" + std::string(...): GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+      display_ = std::string(":").append(number, std::strcspn(number, "\n"));
     }
     ::close(fds[0]);
   }
