@@ -89,11 +89,19 @@ Options parseOptions(int argc, char** argv) {
   return options;
 }
 
+// A script that cannot be read to its end (a folder, a read error) ends the run rather than
+// playing as far as it was read.
 std::string readKeys(const Options& options) {
-  if (!options.keys) return readKeyScript(std::cin);
-  std::ifstream in(*options.keys, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read key script " + *options.keys);
-  return readKeyScript(in);
+  const std::string name = options.keys ? *options.keys : "from standard input";
+  std::ifstream file;
+  if (options.keys) {
+    file.open(*options.keys, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read key script " + name);
+  }
+  std::istream& in = options.keys ? static_cast<std::istream&>(file) : std::cin;
+  std::string script = readKeyScript(in);
+  if (in.bad()) throw std::runtime_error("cannot read key script " + name);
+  return script;
 }
 
 void writeScreen(const Display& display, const std::string& path) {

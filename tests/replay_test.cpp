@@ -49,6 +49,13 @@ TEST(Replay, OutputThatCannotBeWrittenExitsWithStatus1) {
   EXPECT_NE(result.errors.find("screen"), std::string::npos);
 }
 
+TEST(Replay, AKeyScriptThatCannotBeReadExitsWithStatus1) {
+  ReplayFolder folder;
+  const ReplayResult result = folder.run("", "--keys .");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.errors.find("cannot read key script ."), std::string::npos) << result.errors;
+}
+
 TEST(Replay, ScreensAtEveryWaitAndTheFinalScreen) {
   ReplayFolder folder;
   const ReplayResult result = folder.run("x0<F1>", "--screens all.txt --screen last.txt");
