@@ -140,8 +140,9 @@ class DriverlessReplay : public ReplaySpooler {
   void SetUp() override {
     ReplaySpooler::SetUp();
     if (IsSkipped()) return;
-    if (!printer.running())
+    if (!printer.running()) {
       GTEST_SKIP() << "no emulated printer for this test: " << printer.whyNot();
+    }
     if (shell("command -v pdftoppm pdfinfo && test -x \"$(cups-config "
               "--serverbin)/filter/texttopdf\"") != 0) {
       GTEST_SKIP() << "CUPS' text filter or poppler's tools are missing (apt-get install "
