@@ -18,6 +18,7 @@
 
 #include "console/canvas.h"
 #include "console/font.h"
+#include "support/pbm.h"
 
 #ifdef KORVANE_HAVE_PNG
 #include <png.h>
@@ -27,6 +28,7 @@ namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::readPbm;
 
 const std::string kHeader = "P4\n640 200\n";
 
@@ -146,6 +148,18 @@ TEST_F(ImageTest, WritingReplacesTheFileAndLeavesNothingElse) {
   ASSERT_TRUE(writePbm(canvas, path("shot.pbm")));
   EXPECT_EQ(readFile(path("shot.pbm")), kHeader + pbmBody(canvas));
   EXPECT_EQ(names(), std::vector<std::string>{"shot.pbm"});
+}
+
+TEST_F(ImageTest, ALinkNamedAsTheTargetKeepsPointingAtTheNewPicture) {
+  fs::create_directory(path("pictures"));
+  writeFile(path("pictures/shot.pbm"), "an older picture");
+  fs::create_symlink("pictures/shot.pbm", path("shot.pbm"));
+  const Canvas canvas = drawnCanvas();
+  ASSERT_TRUE(writePbm(canvas, path("shot.pbm")));
+  EXPECT_TRUE(fs::is_symlink(path("shot.pbm")));
+  EXPECT_EQ(readFile(path("pictures/shot.pbm")), kHeader + pbmBody(canvas));
+  EXPECT_EQ(names(), (std::vector<std::string>{"pictures", "shot.pbm"}));
+  EXPECT_EQ(fs::directory_iterator(path("pictures"))->path().filename(), "shot.pbm");
 }
 
 TEST_F(ImageTest, APipeNamedAsTheTargetIsWrittenToNotReplaced) {

@@ -1,7 +1,7 @@
 // Menu item 5: inside dimensions in golden proportion for the current working volume.
 #include "design/design.h"
 #include "design/geometry.h"
-#include "design/prompts.h"
+#include "dialog/dialog.h"
 
 namespace korvane {
 namespace {
