@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "child_process.h"
-#include "platform/image/image.h"
+#include "support/pbm.h"
 #include "support/replay.h"
 #include "x_close.h"
 
