@@ -216,7 +216,7 @@ TEST_F(ImageTest, ImageKindFollowsTheName) {
 }
 
 #ifdef KORVANE_HAVE_PNG
-TEST_F(ImageTest, PngIsOneBitGrayAndDecodesToTheCanvasLitWhite) {
+TEST_F(ImageTest, PngIsOneBitGrayWithTheMonitorsPixelShapeAndDecodesToTheCanvasLitWhite) {
   const Canvas canvas = drawnCanvas();
   ASSERT_TRUE(writePng(canvas, path("shot.png")));
 
@@ -224,6 +224,11 @@ TEST_F(ImageTest, PngIsOneBitGrayAndDecodesToTheCanvasLitWhite) {
   const std::string bytes = readFile(path("shot.png"));
   ASSERT_GE(bytes.size(), 26u);
   EXPECT_EQ(bytes.substr(12, 14), std::string("IHDR\0\0\x02\x80\0\0\0\xC8\x01\x00", 14));
+  // The pixel shape, 12 across to 5 down with the unit unknown, before the picture data, where
+  // viewers look for it.
+  const std::size_t shape = bytes.find(std::string("\0\0\0\x09pHYs\0\0\0\x0C\0\0\0\x05\0", 17));
+  ASSERT_NE(shape, std::string::npos);
+  EXPECT_LT(shape, bytes.find("IDAT"));
 
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

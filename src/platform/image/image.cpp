@@ -47,6 +47,9 @@ bool writeAtomically(const std::string& path, const Bytes& bytes) {
 }
 
 #ifdef KORVANE_HAVE_PNG
+constexpr png_uint_32 kPixelsPerUnitAcross = 12;
+constexpr png_uint_32 kPixelsPerUnitDown = 5;
+
 // Where libpng's output goes; an allocation failure is noted here rather than thrown through C.
 struct PngSink {
   Bytes bytes;
@@ -88,6 +91,9 @@ bool encodePng(const Canvas& canvas, PngSink& sink) {
   png_set_write_fn(png, &sink, appendToSink, flushNothing);
   png_set_IHDR(png, info, kCanvasWidth, kCanvasHeight, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // The pixel shape: each pixel 2.4 times as tall as wide (12 : 5), so a viewer that honours it
+  // shows the picture at 4:3, as the monitor did.
+  png_set_pHYs(png, info, kPixelsPerUnitAcross, kPixelsPerUnitDown, PNG_RESOLUTION_UNKNOWN);
   png_write_info(png, info);
   // A one-bit gray sample of 1 is white: the canvas rows go out as they are.
   for (int y = 0; y < kCanvasHeight; ++y) png_write_row(png, canvas.bytes() + y * kCanvasRowBytes);

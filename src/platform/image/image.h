@@ -16,7 +16,8 @@ namespace korvane {
 bool writePbm(const Canvas& canvas, const std::string& path);
 
 #ifdef KORVANE_HAVE_PNG
-// Writes the canvas as a 640 x 200 one-bit grayscale PNG, lit pixels white and dark pixels black.
+// Writes the canvas as a 640 x 200 one-bit grayscale PNG, lit pixels white and dark pixels black,
+// with a pHYs chunk of 12 pixels per unit across and 5 down (unit unknown): the pixel shape.
 // Replaced atomically like writePbm; false with errno set on failure (EIO when libpng refuses).
 bool writePng(const Canvas& canvas, const std::string& path);
 #endif
