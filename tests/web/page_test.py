@@ -19,8 +19,7 @@ WOOFER = b"WOOFER\r\n 32.5 \r\n .35 \r\n 4.2 \r\n"
 HOSTILE = "<img src=x onerror=alert(1)>"
 MEASURED = " 1TEST\n6\n30\n36\n22\n41\n1\n45\nnn"  # item 1's worked example, not printed
 VENTED = " 2WOOFER\n0.4\n2\n30\nnyy"  # item 2, printed and drawn
-# A file loaded, and item 2 through its defaults: the figures come from the file. The screens
-# compared are ones without an input mark, which korvane-replay's --image leaves out.
+# A file loaded, and item 2 through its defaults: the figures on screen come from the file.
 LOAD_AND_DESIGN = " 7%s\n2\n\n\n\n"
 
 
@@ -63,6 +62,11 @@ class PageTest(unittest.TestCase):
             for url in self.browser.requested():
                 self.assertTrue(url.startswith(self.server.origin + "/") or url.startswith("blob:"),
                                 url)
+            # Nothing went wrong on the page (a policy violation, a missing file, a script
+            # error); the page's own notes of a store the browser refused are expected.
+            errors = [entry["message"] for entry in self.driver.get_log("browser")
+                      if entry["level"] == "SEVERE" and "korvane:" not in entry["message"]]
+            self.assertEqual(errors, [])
         finally:
             self.browser.quit()
             self.folder.cleanup()

@@ -5,9 +5,10 @@
 # machine at different moments.
 # Usage: tests/web/replay_equivalence.sh NATIVE_REPLAY NODE_REPLAY_JS KEY_SCRIPT
 set -eu
-native=$1
-node_replay=$2
-keys=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
+absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+native=$(absolute "$1")
+node_replay=$(absolute "$2")
+keys=$(absolute "$3")
 work=$(mktemp -d /tmp/korvane-equivalence.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/native" "$work/node"

@@ -4,7 +4,7 @@
 
 #include <emscripten/emscripten.h>
 
-#include <cstdio>
+#include <string>
 
 #include "platform/image/image.h"
 

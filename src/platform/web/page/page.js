@@ -17,6 +17,7 @@ const page = {
   reports: 0,
   screens: 0,
   titleShown: false,
+  ready: false,      // the program's functions can be called
 };
 
 const canvas = document.getElementById('screen');
@@ -94,7 +95,9 @@ function keyText(event) {
   const alt = event.altKey && !altGraph;
   const ctrl = event.ctrlKey && !altGraph;
   const letter = /^Key([A-Z])$/.exec(event.code);
-  if (alt && !ctrl && letter) return [0, Module._korvane_alt_scan(letter[1].charCodeAt(0))];
+  if (alt && !ctrl && letter) {
+    return page.ready ? [0, Module._korvane_alt_scan(letter[1].charCodeAt(0))] : [];
+  }
   if (alt || ctrl || event.metaKey) return null;
   if (event.code in kControl) return [kControl[event.code]];
   const digit = /^Numpad([0-9])$/.exec(event.code);
@@ -324,7 +327,7 @@ page.addReport = function (bytes) {
 // Called directly, not through ccall, which would take the sleeping program for a call of its own
 // that went asynchronous.
 function saveScreen() {
-  const at = Module._korvane_save_screen ? Module._korvane_save_screen() : 0;
+  const at = page.ready ? Module._korvane_save_screen() : 0;
   if (!at) return;
   const path = Module.UTF8ToString(at);
   const bytes = Module.FS.readFile(path);
@@ -372,7 +375,10 @@ var Module = {
       });
     });
   }],
-  onRuntimeInitialized: () => canvas.focus(),
+  onRuntimeInitialized: () => {
+    page.ready = true;
+    canvas.focus();
+  },
   onAbort: (what) => {
     setState('ended');
     document.getElementById('ended').firstElementChild.textContent = 'korvane has stopped: ' + what;
