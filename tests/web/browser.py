@@ -42,6 +42,8 @@ class Browser:
         arguments = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update",
                      "--disable-sync", "--user-data-dir=" + os.path.join(self.profile, "user"),
+                     # No name resolves but the page's own address: there is no network.
+                     "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1",
                      "--window-size=1280,800", *extra_arguments]
         if os.geteuid() == 0:
             arguments.append("--no-sandbox")  # Chromium refuses to run as root inside its sandbox

@@ -10,6 +10,7 @@ import unittest
 
 from selenium.common.exceptions import NoAlertPresentException
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import ROOT, Browser, Server  # noqa: E402
@@ -23,19 +24,20 @@ VENTED = " 2WOOFER\n0.4\n2\n30\nnyy"  # item 2, printed and drawn
 LOAD_AND_DESIGN = " 7%s\n2\n\n\n\n"
 
 
-def replay(keys, folder):
-    """Runs the native korvane-replay on the typed keys in folder: the PNG of its last screen and
-    its printer bytes."""
+def replay(keys, folder, named=None):
+    """Runs the native korvane-replay in folder on the typed keys (or on a key script that names
+    them): the PNG of its last screen and its printer bytes."""
     script, image, printer = (os.path.join(folder, name) for name in ("keys", "screen.png", "prn"))
     with open(script, "w", encoding="utf-8") as file:
-        file.write(keys.replace("<", "<lt>"))
+        file.write(named if named is not None else keys.replace("<", "<lt>"))
     subprocess.run([REPLAY, "--keys", script, "--image", image, "--printer", printer], cwd=folder,
                    check=True)
     result = {}
-    for name, path in (("image", image), ("printer", printer), ("keys", script)):
+    for name, path in (("image", image), ("printer", printer)):
         with open(path, "rb") as file:
             result[name] = file.read()
         os.remove(path)
+    os.remove(script)
     return result
 
 
@@ -123,6 +125,17 @@ class PageTest(unittest.TestCase):
             "return [c.height, c.getBoundingClientRect().height * devicePixelRatio];")
         self.assertEqual(height % 200, 0)
         self.assertAlmostEqual(shown, height, delta=0.01)
+
+    def test_editing_keys_and_the_keypad_type_what_the_key_script_names(self):
+        # Each key as the browser delivers it, beside its name in korvane-replay's key script.
+        keys = [(" ", " "), (Keys.NUMPAD2, "2"), ("WOX", "WOX"), (Keys.BACKSPACE, "<Bksp>"),
+                ("ODX", "ODX"), (Keys.LEFT, "<Left>"), (Keys.F1, "<F1>"), (Keys.HOME, "<Home>"),
+                (Keys.TAB, "<Tab>"), ("FER", "FER"), (Keys.ENTER, "\n"), ("9", "9"),
+                (Keys.ESCAPE, "<Esc>"), (".4", ".4")]
+        self.type("".join(typed for typed, _ in keys))
+        expected = replay(None, self.folder.name, "".join(named for _, named in keys))
+        self.press_print_screen()
+        self.assertEqual(self.browser.downloaded("SCREEN01.PNG"), expected["image"])
 
     def test_a_saved_driver_is_listed_and_loaded_after_a_reload(self):
         self.type(MEASURED + "8TEST\n")
