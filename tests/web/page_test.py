@@ -7,6 +7,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import urllib.request
 
 from selenium.common.exceptions import NoAlertPresentException
 from selenium.webdriver.common.by import By
@@ -56,6 +57,7 @@ class PageTest(unittest.TestCase):
         self.folder = tempfile.TemporaryDirectory(prefix="korvane-page-test-")
         self.browser.requested()  # the browser's own start page is not the page's doing
         self.browser.requests.clear()
+        self.refusals_expected = False
         self.open()
 
     def tearDown(self):
@@ -67,7 +69,8 @@ class PageTest(unittest.TestCase):
             # Nothing went wrong on the page (a policy violation, a missing file, a script
             # error); the page's own notes of a store the browser refused are expected.
             errors = [entry["message"] for entry in self.driver.get_log("browser")
-                      if entry["level"] == "SEVERE" and "korvane:" not in entry["message"]]
+                      if entry["level"] == "SEVERE" and "korvane:" not in entry["message"]
+                      and not (self.refusals_expected and entry["source"] == "security")]
             self.assertEqual(errors, [])
         finally:
             self.browser.quit()
@@ -211,6 +214,31 @@ class PageTest(unittest.TestCase):
         self.press_print_screen()
         self.assertEqual(self.browser.downloaded("SCREEN01.PNG"),
                          replay("", self.folder.name)["image"])
+
+    def test_the_policy_allows_only_the_pages_own_scripts(self):
+        with urllib.request.urlopen(self.server.address) as response:
+            header = response.headers["Content-Security-Policy"]
+            page = response.read().decode()
+        for policy in (header, page):
+            self.assertIn("script-src 'self' 'wasm-unsafe-eval'; connect-src 'self'", policy)
+        # In force in the browser: markup that slipped into the page could not run.
+        blocked = self.driver.execute_async_script("""
+            const done = arguments[0];
+            const refused = [];
+            document.addEventListener('securitypolicyviolation',
+                                      (event) => refused.push(event.effectiveDirective));
+            const handler = document.createElement('div');
+            handler.setAttribute('onclick', "document.title = 'ran'");
+            document.body.append(handler);
+            handler.click();
+            const script = document.createElement('script');
+            script.textContent = "document.title = 'ran'";
+            document.body.append(script);
+            setTimeout(() => done([document.title, refused]), 0);""")
+        # Each refused twice: by the served header and by the page's meta tag.
+        self.assertEqual([blocked[0], sorted(set(blocked[1]))],
+                         ["KORVANE", ["script-src-attr", "script-src-elem"]])
+        self.refusals_expected = True
 
     def test_waiting_at_the_menu_costs_no_cpu(self):
         self.type(" ")

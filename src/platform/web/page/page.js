@@ -194,7 +194,7 @@ page.store = function () {
       page.refuseStore = reject;
       Module.FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
     }));
-  page.storing = done.catch(() => {}).then(estimateFree).then(listFiles);
+  page.storing = done.catch(() => {}).then(afterStore);
   return done;
 };
 
@@ -206,6 +206,16 @@ IDBDatabase.prototype.transaction = function (...args) {
   transaction.addEventListener('abort', () => page.refuseStore && page.refuseStore(transaction.error));
   return transaction;
 };
+
+// The free space and the list of files, brought up to date; never fails, so the next store runs.
+async function afterStore() {
+  await estimateFree();
+  try {
+    listFiles();
+  } catch (error) {
+    console.error('korvane: the driver files could not be listed:', error);
+  }
+}
 
 async function storeIfChanged() {
   if (!page.changed) return;
@@ -257,8 +267,11 @@ async function importFiles(files) {
   for (const file of files) {
     if (file.name === '' || file.name.startsWith('.') || file.name.includes('/')) continue;
     if (present.includes(file.name) && !confirm(file.name + ' is here already. Replace it?')) continue;
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    Module.FS.writeFile(kFolder + '/' + file.name, bytes);
+    try {
+      Module.FS.writeFile(kFolder + '/' + file.name, new Uint8Array(await file.arrayBuffer()));
+    } catch (error) {
+      alert(file.name + ' could not be imported: ' + error);
+    }
   }
   try {
     await page.store();
@@ -369,10 +382,7 @@ var Module = {
     FS.syncfs(true, (error) => {
       if (error) console.error('korvane: the stored driver files could not be read:', error);
       watchFolder(FS);
-      estimateFree().then(() => {
-        listFiles();
-        Module.removeRunDependency('korvane-drivers');
-      });
+      afterStore().then(() => Module.removeRunDependency('korvane-drivers'));
     });
   }],
   onRuntimeInitialized: () => {
