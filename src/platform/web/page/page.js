@@ -24,6 +24,7 @@ const canvas = document.getElementById('screen');
 const source = document.createElement('canvas');  // the 640 x 200 picture itself
 source.width = kWidth;
 source.height = kHeight;
+const middle = document.createElement('canvas');  // the picture at whole multiples of its pixels
 const picture = new ImageData(kWidth, kHeight);
 const pixels = new Uint32Array(picture.data.buffer);
 
@@ -40,7 +41,8 @@ function paint() {
   const ratio = window.devicePixelRatio || 1;
   const roomWidth = stage.clientWidth * ratio;
   const roomHeight = stage.clientHeight * ratio;
-  const scale = Math.max(1, Math.floor(Math.min(roomHeight / kHeight, (roomWidth * 3) / (4 * kHeight))));
+  const fit = Math.min(roomHeight / kHeight, (roomWidth * 3) / (4 * kHeight));
+  const scale = Math.max(1, Math.floor(fit));
   const height = kHeight * scale;
   const width = Math.round((height * 4) / 3);
   if (canvas.width !== width || canvas.height !== height) {
@@ -50,9 +52,10 @@ function paint() {
     canvas.style.height = height / ratio + 'px';
   }
   const across = Math.ceil(width / kWidth);
-  const middle = document.createElement('canvas');
-  middle.width = kWidth * across;
-  middle.height = height;
+  if (middle.width !== kWidth * across || middle.height !== height) {
+    middle.width = kWidth * across;
+    middle.height = height;
+  }
   const step = middle.getContext('2d');
   step.imageSmoothingEnabled = false;
   step.drawImage(source, 0, 0, middle.width, height);
