@@ -1,6 +1,6 @@
-// The page around the program: draws its canvas, hands it keys, keeps its driver files in
-// IndexedDB, lists its printed reports and saves screenshots. Nothing here runs between keys:
-// every wait is a promise that a key, a timer or a button resolves.
+// The page around the program: draws its canvas, hands it keys and starts it; its driver files
+// are in page_files.js, its reports and screenshots in page_reports.js. Nothing here runs between
+// keys: every wait is a promise that a key, a timer or a button resolves.
 'use strict';
 
 const kFolder = '/drivers';
@@ -174,117 +174,7 @@ page.ended = function () {
   document.getElementById('restart').focus();
 };
 
-// --- driver files ----------------------------------------------------------------------------
-
-async function estimateFree() {
-  if (!navigator.storage || !navigator.storage.estimate) return;
-  try {
-    const estimate = await navigator.storage.estimate();
-    page.free = Math.max(0, (estimate.quota || 0) - (estimate.usage || 0));
-  } catch (error) {
-    // The last figure stands.
-  }
-}
-
-page.freeBytes = () => page.free;
-page.isStored = (path) => path.startsWith(kFolder + '/');
-
-// Stores the folder in IndexedDB; one store at a time, in order. Rejects with the storage's error.
-page.store = function () {
-  page.changed = false;
-  const done = page.storing.then(
-    () => new Promise((resolve, reject) => {
-      page.refuseStore = reject;
-      Module.FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
-    }));
-  page.storing = done.catch(() => {}).then(afterStore);
-  return done;
-};
-
-// IDBFS listens for a transaction's error but not for its abort, which is how IndexedDB ends a
-// write it refuses for want of room: without this a save would wait for ever instead of failing.
-const openTransaction = IDBDatabase.prototype.transaction;
-IDBDatabase.prototype.transaction = function (...args) {
-  const transaction = openTransaction.apply(this, args);
-  transaction.addEventListener('abort', () => page.refuseStore && page.refuseStore(transaction.error));
-  return transaction;
-};
-
-// The free space and the list of files, brought up to date; never fails, so the next store runs.
-async function afterStore() {
-  await estimateFree();
-  try {
-    listFiles();
-  } catch (error) {
-    console.error('korvane: the driver files could not be listed:', error);
-  }
-}
-
-async function storeIfChanged() {
-  if (!page.changed) return;
-  try {
-    await page.store();
-  } catch (error) {
-    page.changed = true;  // tried again at the next wait
-    console.error('korvane: the driver files could not be stored:', error);
-  }
-}
-
-// Marks the folder changed whenever the program renames or removes a file in it (a save ends in
-// a rename); its new bytes were stored by the save's fsync already.
-function watchFolder(FS) {
-  for (const name of ['rename', 'unlink', 'mkdir', 'rmdir']) {
-    const original = FS[name];
-    FS[name] = function (...args) {
-      const result = original.apply(this, args);
-      page.changed = true;
-      return result;
-    };
-  }
-}
-
-function driverFiles() {
-  const FS = Module.FS;
-  return FS.readdir(kFolder)
-    .filter((name) => !name.startsWith('.') && FS.isFile(FS.stat(kFolder + '/' + name).mode))
-    .sort();
-}
-
-function listFiles() {
-  const list = document.getElementById('files');
-  list.replaceChildren();
-  for (const name of driverFiles()) {
-    const item = document.createElement('li');
-    const label = document.createElement('span');
-    label.className = 'name';
-    label.textContent = name;
-    item.append(label, button('Export', () => {
-      download(Module.FS.readFile(kFolder + '/' + name), name, 'application/octet-stream');
-    }));
-    list.append(item);
-  }
-}
-
-async function importFiles(files) {
-  const present = driverFiles();
-  for (const file of files) {
-    if (file.name === '' || file.name.startsWith('.') || file.name.includes('/')) continue;
-    if (present.includes(file.name) && !confirm(file.name + ' is here already. Replace it?')) continue;
-    try {
-      Module.FS.writeFile(kFolder + '/' + file.name, new Uint8Array(await file.arrayBuffer()));
-    } catch (error) {
-      alert(file.name + ' could not be imported: ' + error);
-    }
-  }
-  try {
-    await page.store();
-  } catch (error) {
-    alert('The browser refused to store the imported files: ' + error);
-  }
-  canvas.focus();
-}
-
-// --- printed reports and screenshots ---------------------------------------------------------
+// --- helpers of the page ---------------------------------------------------------------------
 
 function download(bytes, name, type) {
   const url = URL.createObjectURL(new Blob([bytes], { type }));
@@ -312,45 +202,6 @@ function twoDigits(n) {
   return String(n).padStart(2, '0');
 }
 
-// The printer's bytes as text: one character a byte, lines ended by CR LF shown as lines.
-function reportText(bytes) {
-  let text = '';
-  for (const byte of bytes) text += String.fromCharCode(byte);
-  return text.replace(/\r\n/g, '\n');
-}
-
-page.addReport = function (bytes) {
-  const name = 'REPORT' + twoDigits(++page.reports) + '.TXT';
-  const item = document.createElement('li');
-  const label = document.createElement('span');
-  label.className = 'name';
-  label.textContent = name;
-  const view = document.getElementById('report-view');
-  item.append(
-    label,
-    button('View', () => {
-      view.textContent = reportText(bytes);
-      view.hidden = false;
-    }),
-    button('Print', () => {
-      document.getElementById('print-area').textContent = reportText(bytes);
-      window.print();
-    }),
-    button('Download', () => download(bytes, name, 'text/plain')));
-  document.getElementById('reports').append(item);
-};
-
-// Called directly, not through ccall, which would take the sleeping program for a call of its own
-// that went asynchronous.
-function saveScreen() {
-  const at = page.ready ? Module._korvane_save_screen() : 0;
-  if (!at) return;
-  const path = Module.UTF8ToString(at);
-  const bytes = Module.FS.readFile(path);
-  Module.FS.unlink(path);
-  download(bytes, 'SCREEN' + twoDigits(++page.screens) + '.PNG', 'image/png');
-}
-
 function toggleFullScreen() {
   if (document.fullscreenElement) {
     document.exitFullscreen();
@@ -366,10 +217,6 @@ document.getElementById('fullscreen').addEventListener('click', toggleFullScreen
 document.getElementById('save-screen').addEventListener('click', () => {
   saveScreen();
   canvas.focus();
-});
-document.getElementById('import').addEventListener('change', (event) => {
-  importFiles(Array.from(event.target.files));
-  event.target.value = '';
 });
 document.getElementById('restart').addEventListener('click', () => location.reload());
 
