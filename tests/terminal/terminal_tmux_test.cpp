@@ -63,18 +63,53 @@ std::size_t columnsFree(const std::string& line) {
 // How the pane's shell runs the program. Without job control the pane is one process group that
 // nothing outside could continue, so the kernel drops the signals that would stop it; with it the
 // program has a group of its own, a stop gives the shell the terminal, and the shell can fg it.
-enum class JobControl { off, on };
+// Interactive: the pane is an interactive bash at its prompt, as a user has it; the test types
+// the commands (the program itself, bg, fg), and every prompt records `stty -g` in
+// "prompt-settings" and signals the test.
+enum class JobControl { off, on, interactive };
 
 // Runs korvane in a terminal of its own: the pane's shell records `stty -g` before and after the
 // program, its exit status, its process id and its error output, then signals the test. With job
 // control, each time the program stops the shell records `stty -g` in "stopped", signals the test
-// and waits for it to say when to bring the program back to the foreground.
+// and waits for it to say when to bring the program back to the foreground. Interactive, the
+// test types the program's command (programCommand) at the shell's prompt itself.
 class TmuxTerminal {
  public:
   TmuxTerminal(const fs::path& folder, int columns, int rows, JobControl jobs = JobControl::off)
       : folder_(folder) {
     static int serial = 0;
     name_ = "korvane-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    if (jobs == JobControl::interactive) {
+      writeInteractiveScript();
+    } else {
+      writeScript(jobs);
+    }
+    const std::string start = tmux() + "new-session -d -s main -x " + std::to_string(columns) +
+                              " -y " + std::to_string(rows) + " " +
+                              quoted("sh " + quoted((folder_ / "run.sh").string())) + "";
+    int status = -1;
+    output(start, &status);
+    started_ = status == 0;
+  }
+  ~TmuxTerminal() { output(tmux() + "kill-server 2>/dev/null"); }
+  TmuxTerminal(const TmuxTerminal&) = delete;
+  TmuxTerminal& operator=(const TmuxTerminal&) = delete;
+
+  bool started() const { return started_; }
+  // The command that starts the program, recording its process id and its error output.
+  static std::string programCommand() {
+    return "sh -c 'echo $$ > pid; exec \"$0\" --terminal' " + quoted(KORVANE_PROGRAM) + " 2> err";
+  }
+  // Interactive: types a line at the shell's prompt.
+  void typeLine(const std::string& line) const {
+    output(tmux() + "send-keys -t main -l " + quoted(line));
+    sendKeys("Enter");
+  }
+  // Interactive: blocks until the shell shows its prompt (again); false after 20 seconds.
+  bool waitForPrompt() const { return waitForSignal("prompt"); }
+
+ private:
+  void writeScript(JobControl jobs) const {
     std::ofstream script(folder_ / "run.sh");
     script << "cd " << quoted(folder_.string()) << "\n"
            << "ulimit -c 0\n"
@@ -83,8 +118,7 @@ class TmuxTerminal {
            << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0\"\n"
            << "stty -g > before\n";
     if (jobs == JobControl::on) script << "set -m\n";
-    script << "sh -c 'echo $$ > pid; exec \"$0\" --terminal' " << quoted(KORVANE_PROGRAM)
-           << " 2> err\n"
+    script << programCommand() << "\n"
            << "status=$?\n";
     if (jobs == JobControl::on) {
       // The shell reports a stopped job as 128 plus the signal that stopped it.
@@ -106,19 +140,17 @@ class TmuxTerminal {
            << "wait-for -S ended\n"
            // The pane stays until the server ends, so that its flags can still be read.
            << tmux() << "wait-for never\n";
-    script.close();
-    const std::string start = tmux() + "new-session -d -s main -x " + std::to_string(columns) +
-                              " -y " + std::to_string(rows) + " " +
-                              quoted("sh " + quoted((folder_ / "run.sh").string())) + "";
-    int status = -1;
-    output(start, &status);
-    started_ = status == 0;
   }
-  ~TmuxTerminal() { output(tmux() + "kill-server 2>/dev/null"); }
-  TmuxTerminal(const TmuxTerminal&) = delete;
-  TmuxTerminal& operator=(const TmuxTerminal&) = delete;
+  void writeInteractiveScript() const {
+    std::ofstream(folder_ / "run.sh")
+        << "cd " << quoted(folder_.string()) << "\n"
+        << "ulimit -c 0\n"
+        << "export PS1='$ ' HISTFILE=/dev/null PROMPT_COMMAND="
+        << quoted("stty -g > prompt-settings; " + tmux() + "wait-for -S prompt") << "\n"
+        << "exec bash --norc --noprofile -i\n";
+  }
 
-  bool started() const { return started_; }
+ public:
   // The pane's lines, each padded with blanks to 80 columns: tmux keeps the trailing blanks of a
   // line only as far as anything else was ever written on it, and a blank is a blank to the user.
   std::vector<std::string> screen() const {
@@ -440,6 +472,50 @@ TEST_F(TerminalInTmux, AStopTheKernelDropsLeavesTheProgramRunningInRawMode) {
   ASSERT_TRUE(terminal.waitForEnd());
   EXPECT_EQ(terminal.exitStatus(), 0);
   expectRestored(terminal);
+}
+
+TEST_F(TerminalInTmux, StoppedThenBgThenFgUnderAnInteractiveBashComesBack) {
+  if (std::system("command -v bash > /dev/null 2>&1") != 0) GTEST_SKIP() << "bash is not installed";
+  const std::vector<std::string> menu = replayScreen(" ");
+  const std::vector<std::string> dimensions = replayScreen(" 5");
+  TmuxTerminal terminal(folder_, 80, 25, JobControl::interactive);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitForPrompt());
+  const std::string shellSettings = terminal.file("prompt-settings");
+  terminal.typeLine(TmuxTerminal::programCommand());
+  ASSERT_TRUE(terminal.waitForText("KORVANE")) << terminal.screenText();
+  terminal.sendKeys("Space");
+  ASSERT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+  // bg continues the program in the background; fg then gives it the terminal with no signal.
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_EQ(::kill(terminal.programId(), SIGTSTP), 0);
+    ASSERT_TRUE(terminal.waitForPrompt());
+    EXPECT_EQ(terminal.file("prompt-settings"), shellSettings);
+    EXPECT_TRUE(terminal.waitForFlags("0 1")) << terminal.screenFlags();
+    terminal.typeLine("bg");
+    ASSERT_TRUE(terminal.waitForPrompt());
+    ASSERT_TRUE(terminal.waitUntilProgramSleeps());
+    // Running in the background, the program leaves the terminal to the shell.
+    EXPECT_EQ(terminal.file("prompt-settings"), shellSettings);
+    EXPECT_EQ(terminal.screenFlags(), "0 1");
+    EXPECT_EQ(terminal.screenText().find("ENTER SELECTION"), std::string::npos);
+    terminal.typeLine("fg");
+    EXPECT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+    EXPECT_TRUE(terminal.waitForFlags("1 0")) << terminal.screenFlags();
+    terminal.sendKeys("5");
+    EXPECT_TRUE(terminal.waitForScreen(dimensions)) << terminal.screenText();
+    terminal.sendKeys("Space");
+    EXPECT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+  }
+  terminal.sendKeys("9");
+  ASSERT_TRUE(terminal.waitForPrompt());
+  EXPECT_EQ(terminal.file("prompt-settings"), shellSettings);
+  EXPECT_EQ(terminal.screenFlags(), "0 1");
+  terminal.typeLine("echo $? > status");
+  ASSERT_TRUE(terminal.waitForPrompt());
+  EXPECT_EQ(terminal.exitStatus(), 0);
+  EXPECT_EQ(terminal.file("err"), "");
 }
 
 // SDL2 and libcups are opened only to show a window or to print; the program in a terminal
