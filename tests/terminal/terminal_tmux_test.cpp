@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,8 +76,11 @@ enum class JobControl { off, on, interactive };
 // test types the program's command (programCommand) at the shell's prompt itself.
 class TmuxTerminal {
  public:
-  TmuxTerminal(const fs::path& folder, int columns, int rows, JobControl jobs = JobControl::off)
-      : folder_(folder) {
+  // The program runs under the locale given (LC_ALL); every byte the pane receives is kept in
+  // "output".
+  TmuxTerminal(const fs::path& folder, int columns, int rows, JobControl jobs = JobControl::off,
+               const std::string& locale = "C.UTF-8")
+      : folder_(folder), locale_(locale) {
     static int serial = 0;
     name_ = "korvane-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
     if (jobs == JobControl::interactive) {
@@ -111,8 +115,7 @@ class TmuxTerminal {
  private:
   void writeScript(JobControl jobs) const {
     std::ofstream script(folder_ / "run.sh");
-    script << "cd " << quoted(folder_.string()) << "\n"
-           << "ulimit -c 0\n"
+    script << preamble()
            // A sanitizer build would take a sent SIGSEGV over once the terminal is restored, and
            // end with its own status; the test wants the plain death by the signal.
            << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0\"\n"
@@ -141,11 +144,14 @@ class TmuxTerminal {
            // The pane stays until the server ends, so that its flags can still be read.
            << tmux() << "wait-for never\n";
   }
+  std::string preamble() const {
+    return "cd " + quoted(folder_.string()) + "\n" + "ulimit -c 0\n" +
+           "export LC_ALL=" + quoted(locale_) + "\n" + tmux() + "pipe-pane -t main " +
+           quoted("cat > " + quoted((folder_ / "output").string())) + "\n";
+  }
   void writeInteractiveScript() const {
     std::ofstream(folder_ / "run.sh")
-        << "cd " << quoted(folder_.string()) << "\n"
-        << "ulimit -c 0\n"
-        << "export PS1='$ ' HISTFILE=/dev/null PROMPT_COMMAND="
+        << preamble() << "export PS1='$ ' HISTFILE=/dev/null PROMPT_COMMAND="
         << quoted("stty -g > prompt-settings; " + tmux() + "wait-for -S prompt") << "\n"
         << "exec bash --norc --noprofile -i\n";
   }
@@ -225,6 +231,7 @@ class TmuxTerminal {
   }
 
   fs::path folder_;
+  std::string locale_;
   std::string name_;
   bool started_ = false;
 };
@@ -516,6 +523,72 @@ TEST_F(TerminalInTmux, StoppedThenBgThenFgUnderAnInteractiveBashComesBack) {
   ASSERT_TRUE(terminal.waitForPrompt());
   EXPECT_EQ(terminal.exitStatus(), 0);
   EXPECT_EQ(terminal.file("err"), "");
+}
+
+// The screen lines with each braille character written as a terminal outside UTF-8 shows it:
+// by its dots, none a blank, more than four '#', else ' all in the upper half, . all in the
+// lower, : in both.
+std::vector<std::string> inAscii(const std::vector<std::string>& screen) {
+  std::vector<std::string> out;
+  for (const std::string& line : screen) {
+    std::string ascii;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(line[i]);
+      if (byte != 0xE2 || i + 2 >= line.size()) {
+        ascii += line[i];
+        continue;
+      }
+      const unsigned dots = (static_cast<unsigned char>(line[i + 1]) & 0x03) << 6 |
+                            (static_cast<unsigned char>(line[i + 2]) & 0x3F);
+      const int count = __builtin_popcount(dots);
+      const bool upper = (dots & 0x1B) != 0;
+      const bool lower = (dots & 0xE4) != 0;
+      ascii += count == 0 ? ' ' : count > 4 ? '#' : !lower ? '\'' : !upper ? '.' : ':';
+      i += 2;
+    }
+    out.push_back(ascii);
+  }
+  return out;
+}
+
+// What the program may send a terminal: printable ASCII, and the few sequences that enter and
+// leave its screen, clear it and place the cursor. The first offending place, or npos.
+std::size_t firstForeignByte(const std::string& bytes) {
+  static const std::regex kAllowed(R"(\x1b\[(\?(1049|25|7)[hl]|0m|H|2J|\d{1,2};\d{1,2}H))");
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte >= 0x20 && byte <= 0x7E) continue;
+    std::smatch match;
+    const std::string from = bytes.substr(i, 12);
+    if (byte != 0x1B ||
+        !std::regex_search(from, match, kAllowed, std::regex_constants::match_continuous)) {
+      return i;
+    }
+    i += static_cast<std::size_t>(match.length(0)) - 1;
+  }
+  return std::string::npos;
+}
+
+TEST_F(TerminalInTmux, OutsideUtf8TheTitleAndAGraphAreDrawnInAscii) {
+  const std::vector<std::string> title = replayScreen("");
+  const std::vector<std::string> graph = replayScreen(" 4TEST\n0.35\n2\n30\n0.707\nny");
+  ASSERT_EQ(graph.size(), 25u);
+  for (const char* locale : {"C", "POSIX"}) {
+    SCOPED_TRACE(locale);
+    TmuxTerminal terminal(folder_, 80, 25, JobControl::off, locale);
+    ASSERT_TRUE(terminal.started());
+    EXPECT_TRUE(terminal.waitForScreen(inAscii(title))) << terminal.screenText();
+    terminal.sendKeys("Space 4 T E S T Enter 0 . 3 5 Enter 2 Enter 3 0 Enter 0 . 7 0 7 Enter n y");
+    EXPECT_TRUE(terminal.waitForScreen(inAscii(graph))) << terminal.screenText();
+    terminal.sendKeys("C-c");
+    ASSERT_TRUE(terminal.waitForEnd());
+    expectRestored(terminal);
+    const std::string bytes = terminal.file("output");
+    ASSERT_NE(bytes.find("FREQUENCY (HERTZ)"), std::string::npos);
+    const std::size_t foreign = firstForeignByte(bytes);
+    EXPECT_EQ(foreign, std::string::npos)
+        << "at " << foreign << ": " << testing::PrintToString(bytes.substr(foreign, 16));
+  }
 }
 
 // SDL2 and libcups are opened only to show a window or to print; the program in a terminal

@@ -2,7 +2,10 @@
 // terminal_signals holds.
 #include "platform/terminal/terminal_frontend.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -38,6 +41,17 @@ TerminalSize terminalSize() {
   return {size.ws_col, size.ws_row};
 }
 
+// Braille where the locale's character set is UTF-8, the terminal's as far as a program can tell;
+// otherwise plain ASCII, as bytes above 127 would be another character there, or a control.
+GraphicCells graphicsForLocale() {
+  const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return GraphicCells::kAscii;
+  const char* codeset = ::nl_langinfo_l(CODESET, locale);
+  const bool utf8 = ::strcasecmp(codeset, "UTF-8") == 0 || ::strcasecmp(codeset, "UTF8") == 0;
+  ::freelocale(locale);
+  return utf8 ? GraphicCells::kBraille : GraphicCells::kAscii;
+}
+
 // The shorter of two poll timeouts, where -1 waits for ever.
 int shorterWait(int timeoutMs, int limitMs) {
   return timeoutMs < 0 ? limitMs : std::min(timeoutMs, limitMs);
@@ -53,7 +67,7 @@ std::string tooSmallMessage(TerminalSize size) {
 
 }  // namespace
 
-TerminalFrontend::TerminalFrontend() {
+TerminalFrontend::TerminalFrontend() : graphics_(graphicsForLocale()) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     throw std::runtime_error("standard input and output must be a terminal");
   }
@@ -74,7 +88,7 @@ void TerminalFrontend::restore() {
 
 void TerminalFrontend::show(const Display& display) {
   if (!active_) return;
-  wanted_ = screenCells(display);
+  wanted_ = screenCells(display, graphics_);
   shownOnce_ = true;
   retakeInForeground();
   handleRedraw();

@@ -18,6 +18,8 @@ class TerminalFrontend final : public Frontend {
   // again and the whole picture drawn anew, the terminal's size checked first, at the next show
   // or wait. Throws std::runtime_error with a one-line message when standard input or output is
   // no terminal, the terminal is smaller than 80 x 25, or another TerminalFrontend is alive.
+  // Graphic cells are braille where the locale (LC_ALL, LC_CTYPE, LANG) is in UTF-8, else ASCII,
+  // so that no byte above 127 is sent.
   TerminalFrontend();
   // Restores the terminal (see restore).
   ~TerminalFrontend() override;
@@ -50,6 +52,7 @@ class TerminalFrontend final : public Frontend {
   void waitUntilBigEnough();
   void paint();
 
+  GraphicCells graphics_;   // braille, or ASCII for a terminal not in UTF-8
   ScreenCells wanted_;      // what the console shows
   ScreenCells shown_;       // what the terminal shows
   bool shownOnce_ = false;  // wanted_ holds a picture
