@@ -173,13 +173,28 @@ void TerminalFrontend::receive(KeyQueue& queue, int timeoutMs) {
 }
 
 void TerminalFrontend::readInput() {
+  if (!readSome()) throw ProgramEnded{};
+}
+
+bool TerminalFrontend::readSome() {
   char bytes[256];
   const ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
-  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (count < 0 && (errno == EINTR || errno == EAGAIN)) return true;
   // End of input or an error: the terminal has gone (hung up, closed).
-  if (count <= 0) throw ProgramEnded{};
+  if (count <= 0) return false;
   if (pending_.empty()) pendingSince_ = Clock::now();
   pending_.append(bytes, static_cast<std::size_t>(count));
+  return true;
+}
+
+bool TerminalFrontend::endRequested() {
+  if (ended_ || !active_ || !terminalIsOurs()) return ended_;
+  pollfd in = {STDIN_FILENO, POLLIN, 0};
+  if (::poll(&in, 1, 0) > 0 && in.revents != 0 && !readSome()) ended_ = true;
+  // Ctrl+C is Ctrl+C wherever it stands (a control byte breaks any sequence off), but for the
+  // three raw bytes of a mouse report.
+  if (pending_.find(static_cast<char>(kCtrlC)) != std::string::npos) ended_ = true;
+  return ended_;
 }
 
 void TerminalFrontend::decodePending(KeyQueue& queue) {

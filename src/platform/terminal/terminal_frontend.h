@@ -43,10 +43,14 @@ class TerminalFrontend final : public Frontend {
   // Leaves the alternate screen, shows the cursor, puts the terminal modes and the signal
   // handlers back (releaseTerminal). Idempotent; later show calls draw nothing.
   void restore() override;
+  // Reads what has been typed, without waiting, and keeps it for takeKeys: true once Ctrl+C is
+  // among it or the terminal is gone. Never throws.
+  bool endRequested() override;
 
  private:
   void receive(KeyQueue& queue, int timeoutMs);
   void readInput();
+  bool readSome();
   void decodePending(KeyQueue& queue);
   void handleRedraw();
   void waitUntilBigEnough();
@@ -58,6 +62,7 @@ class TerminalFrontend final : public Frontend {
   bool shownOnce_ = false;  // wanted_ holds a picture
   bool fullRedraw_ = true;  // the terminal's picture is unknown: clear and draw all
   bool active_ = true;
+  bool ended_ = false;   // endRequested found Ctrl+C or a lost terminal
   std::string pending_;  // the start of an escape sequence whose tail may still come
   std::chrono::steady_clock::time_point pendingSince_;
 };
