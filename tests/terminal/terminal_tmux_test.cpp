@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+#ifdef KORVANE_HAVE_SPOOLER
+#include "trickling_spooler.h"
+#endif
+
 namespace korvane {
 namespace {
 
@@ -76,8 +80,8 @@ enum class JobControl { off, on, interactive };
 // test types the program's command (programCommand) at the shell's prompt itself.
 class TmuxTerminal {
  public:
-  // The program runs under the locale given (LC_ALL); every byte the pane receives is kept in
-  // "output".
+  // The program runs under the locale given (LC_ALL) and what the folder's "env" sets, if there is
+  // one; every byte the pane receives is kept in "output".
   TmuxTerminal(const fs::path& folder, int columns, int rows, JobControl jobs = JobControl::off,
                const std::string& locale = "C.UTF-8")
       : folder_(folder), locale_(locale) {
@@ -145,7 +149,7 @@ class TmuxTerminal {
            << tmux() << "wait-for never\n";
   }
   std::string preamble() const {
-    return "cd " + quoted(folder_.string()) + "\n" + "ulimit -c 0\n" +
+    return "cd " + quoted(folder_.string()) + "\n" + "ulimit -c 0\n" + "[ -f env ] && . ./env\n" +
            "export LC_ALL=" + quoted(locale_) + "\n" + tmux() + "pipe-pane -t main " +
            quoted("cat > " + quoted((folder_ / "output").string())) + "\n";
   }
@@ -220,6 +224,9 @@ class TmuxTerminal {
     output("timeout 20 " + tmux() + "wait-for " + channel, &status);
     return status == 0;
   }
+
+ public:
+  // Waits, within a generous bound, until the condition holds.
   template <typename Done>
   static bool waitUntil(Done done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
@@ -230,6 +237,7 @@ class TmuxTerminal {
     return true;
   }
 
+ private:
   fs::path folder_;
   std::string locale_;
   std::string name_;
@@ -587,9 +595,40 @@ TEST_F(TerminalInTmux, OutsideUtf8TheTitleAndAGraphAreDrawnInAscii) {
     ASSERT_NE(bytes.find("FREQUENCY (HERTZ)"), std::string::npos);
     const std::size_t foreign = firstForeignByte(bytes);
     EXPECT_EQ(foreign, std::string::npos)
-        << "at " << foreign << ": " << testing::PrintToString(bytes.substr(foreign, 16));
+        << "at " << foreign << ": " << ::testing::PrintToString(bytes.substr(foreign, 16));
   }
 }
+
+#ifdef KORVANE_HAVE_SPOOLER
+TEST_F(TerminalInTmux, CtrlCEndsTheProgramWhileAPrintWaitsOnASpoolerThatTrickles) {
+  // A byte every 1.5 s: each of libcups' own waits starts again before it is over.
+  const testing::TricklingSpooler spooler(folder_ / "spooler.sock",
+                                          std::chrono::milliseconds(1500));
+  ASSERT_TRUE(spooler.listening());
+  fs::create_directory(folder_ / "home");
+  std::ofstream(folder_ / "env") << "export CUPS_SERVER="
+                                 << quoted((folder_ / "spooler.sock").string())
+                                 << " CUPS_SERVERROOT=" << quoted(folder_.string())
+                                 << " HOME=" << quoted((folder_ / "home").string()) << "\n"
+                                 << "unset LPDEST PRINTER\n";
+  TmuxTerminal terminal(folder_, 80, 25);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitForText("KORVANE")) << terminal.screenText();
+  // The sealed box's report, sent to the printer.
+  terminal.sendKeys(
+      "Space 4 W O O F E R Enter 0 . 3 5 Enter 2 Enter 3 0 Enter 0 . 7 0 7 Enter n n y");
+  ASSERT_TRUE(TmuxTerminal::waitUntil([&] { return spooler.bytesSent() > 0; }));
+  const auto start = std::chrono::steady_clock::now();
+  terminal.sendKeys("C-c");
+  ASSERT_TRUE(terminal.waitForEnd());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  // Ended at once, not by a printer time-out first.
+  EXPECT_EQ(terminal.file("output").find("ERROR HAS OCCURED"), std::string::npos);
+  EXPECT_EQ(terminal.exitStatus(), 0);
+  EXPECT_EQ(terminal.file("err"), "");
+  expectRestored(terminal);
+}
+#endif
 
 // SDL2 and libcups are opened only to show a window or to print; the program in a terminal
 // waiting at its menu maps neither, nor the libraries they pull in.
