@@ -1,5 +1,6 @@
 // korvane in a real window under Xvfb: keys typed with xdotool, a screenshot with PrtSc compared
-// bit for bit with korvane-replay's picture for the same keys, and the window closed.
+// bit for bit with korvane-replay's picture for the same keys, and the window closed, also while
+// a print waits on a spooler that trickles its answer.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +17,9 @@
 #include "child_process.h"
 #include "support/replay.h"
 #include "x_close.h"
+#ifdef KORVANE_HAVE_SPOOLER
+#include "trickling_spooler.h"
+#endif
 
 namespace korvane::testing {
 namespace {
@@ -131,6 +136,17 @@ class WindowUnderXvfb : public ::testing::Test {
     return true;
   }
 
+  // Starts korvane in a window on the display and gives it the keyboard; its window id, empty when
+  // none came.
+  std::string startInWindow(const std::string& display, ChildOptions options, pid_t& korvane) {
+    korvane = startChild(options);
+    const std::string found = xdotool(display, {"search", "--sync", "--name", "^KORVANE$"});
+    const std::string window = found.substr(0, found.find('\n'));
+    // Without a window manager nothing gives the window the keyboard but this.
+    if (!window.empty()) xdotool(display, {"windowfocus", "--sync", window});
+    return window;
+  }
+
   ReplayFolder folder_;  // korvane's current folder
   std::string xvfbProgram_;
   std::string xdotoolProgram_;
@@ -141,12 +157,10 @@ TEST_F(WindowUnderXvfb, PrtScSavesWhatReplayDrawsAndClosingEndsTheProgram) {
   ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start: " << folder_.read(".xvfb");
   const std::string& display = xvfb.display();
 
-  const pid_t korvane = startChild(onDisplay(display, {KORVANE_PROGRAM, "--window"}));
-  const std::string found = xdotool(display, {"search", "--sync", "--name", "^KORVANE$"});
-  const std::string window = found.substr(0, found.find('\n'));
+  pid_t korvane = -1;
+  const std::string window =
+      startInWindow(display, onDisplay(display, {KORVANE_PROGRAM, "--window"}), korvane);
   ASSERT_FALSE(window.empty()) << "no window named KORVANE";
-  // Without a window manager nothing gives the window the keyboard but this.
-  xdotool(display, {"windowfocus", "--sync", window});
 
   std::string replayKeys;
   for (const Step& step : kSteps) {
@@ -170,6 +184,43 @@ TEST_F(WindowUnderXvfb, PrtScSavesWhatReplayDrawsAndClosingEndsTheProgram) {
   struct stat info;
   EXPECT_NE(::stat((folder_.path() / "SCREEN02.PNG").c_str(), &info), 0);
 }
+
+#ifdef KORVANE_HAVE_SPOOLER
+TEST_F(WindowUnderXvfb, ClosingTheWindowEndsAPrintThatWaitsOnASpoolerThatTrickles) {
+  const Xvfb xvfb(xvfbProgram_, (folder_.path() / ".xvfb").string());
+  ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start: " << folder_.read(".xvfb");
+  const std::string& display = xvfb.display();
+  // A byte every 0.4 s: each of libcups' own waits starts again before it is over, and the
+  // request's deadline (3 s) is far off when the window closes after the first.
+  const std::string socket = (folder_.path() / ".spooler.sock").string();
+  const TricklingSpooler spooler(socket, std::chrono::milliseconds(400));
+  ASSERT_TRUE(spooler.listening());
+  ChildOptions options = onDisplay(display, {KORVANE_PROGRAM, "--window"});
+  options.setEnv.push_back("CUPS_SERVER=" + socket);
+  options.setEnv.push_back("CUPS_SERVERROOT=" + folder_.path().string());  // no client.conf
+  options.setEnv.push_back("HOME=" + folder_.path().string());             // no lpoptions
+  options.unsetEnv.insert(options.unsetEnv.end(), {"LPDEST", "PRINTER"});
+
+  pid_t korvane = -1;
+  const std::string window = startInWindow(display, options, korvane);
+  ASSERT_FALSE(window.empty()) << "no window named KORVANE";
+  // The sealed box's report, sent to the printer.
+  for (const char* answer : {" 4WOOFER", "0.35", "2", "30", "0.707"}) {
+    xdotool(display, {"type", "--delay", "20", answer});
+    xdotool(display, {"key", "Return"});
+  }
+  xdotool(display, {"type", "--delay", "20", "nny"});
+  for (int waited = 0; spooler.bytesSent() == 0 && waited < kSeconds * 50; ++waited) {
+    ::poll(nullptr, 0, 20);  // a bounded wait on another process, not a timing assumption
+  }
+  ASSERT_GT(spooler.bytesSent(), 0) << "the print did not begin";
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(closeXWindow(display, std::stoul(window)));
+  EXPECT_EQ(waitChild(korvane, kSeconds), 0) << folder_.read(".err");
+  // At once, not at the deadline with a printer time-out first.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+#endif
 
 }  // namespace
 }  // namespace korvane::testing
