@@ -55,9 +55,11 @@ class Xvfb {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
     ChildOptions options;
+    // -noreset: a server that resets when its last client goes refuses the next one meanwhile
+    // (SDL's probe of the display comes and goes before korvane's window).
     options.argv = {program,     "-displayfd", std::to_string(fds[1]),
                     "-screen",   "0",          "1280x1024x24",
-                    "-nolisten", "tcp"};
+                    "-nolisten", "tcp",        "-noreset"};
     options.passFd = fds[1];
     options.stderrPath = log;
     pid_ = startChild(options);
