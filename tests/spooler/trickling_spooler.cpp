@@ -69,17 +69,18 @@ void TricklingSpooler::serve() {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
     ::poll(fds.data(), fds.size(), left > 0 ? static_cast<int>(left) : 0);
     if (fds[0].revents != 0) break;
-    if (fds[1].revents != 0) {
-      const int accepted = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (accepted >= 0) connections.push_back({accepted});
-    }
-    for (std::size_t i = connections.size(); i-- > 0;) {
+    // The connections polled, from the last, so that closing one leaves the others' places.
+    for (std::size_t i = fds.size() - 2; i-- > 0;) {
       if (fds[2 + i].revents == 0) continue;
       char request[4096];
       if (::recv(connections[i].socket, request, sizeof request, MSG_DONTWAIT) <= 0) {
         ::close(connections[i].socket);
         connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
       }
+    }
+    if (fds[1].revents != 0) {
+      const int accepted = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (accepted >= 0) connections.push_back({accepted});
     }
     if (Clock::now() < next) continue;
     next += pause_;

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef KORVANE_HAVE_SPOOLER
@@ -559,22 +559,37 @@ std::vector<std::string> inAscii(const std::vector<std::string>& screen) {
   return out;
 }
 
-// What the program may send a terminal: printable ASCII, and the few sequences that enter and
-// leave its screen, clear it and place the cursor. The first offending place, or npos.
-std::size_t firstForeignByte(const std::string& bytes) {
-  static const std::regex kAllowed(R"(\x1b\[(\?(1049|25|7)[hl]|0m|H|2J|\d{1,2};\d{1,2}H))");
+// The length of the sequence at the start of the bytes if it is one the program may send (enter
+// and leave its screen, clear it, place the cursor), else 0.
+std::size_t allowedSequence(std::string_view bytes) {
+  for (const std::string_view fixed : {"\x1b[?1049h", "\x1b[?1049l", "\x1b[?25h", "\x1b[?25l",
+                                       "\x1b[?7h", "\x1b[?7l", "\x1b[0m", "\x1b[H", "\x1b[2J"}) {
+    if (bytes.substr(0, fixed.size()) == fixed) return fixed.size();
+  }
+  // CSI row ; column H
+  std::size_t at = 2;
+  const auto number = [&] {
+    const std::size_t from = at;
+    while (at < bytes.size() && at - from < 3 && bytes[at] >= '0' && bytes[at] <= '9') ++at;
+    return at > from && at - from <= 2;
+  };
+  if (bytes.substr(0, 2) != "\x1b[" || !number() || bytes.substr(at, 1) != ";") return 0;
+  ++at;
+  if (!number() || bytes.substr(at, 1) != "H") return 0;
+  return at + 1;
+}
+
+// What the program may send a terminal: printable ASCII and the sequences above. The first
+// offending place, or npos.
+std::size_t firstForeignByte(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte >= 0x20 && byte <= 0x7E) continue;
-    std::smatch match;
-    const std::string from = bytes.substr(i, 12);
-    if (byte != 0x1B ||
-        !std::regex_search(from, match, kAllowed, std::regex_constants::match_continuous)) {
-      return i;
-    }
-    i += static_cast<std::size_t>(match.length(0)) - 1;
+    const std::size_t length = allowedSequence(bytes.substr(i));
+    if (length == 0) return i;
+    i += length - 1;
   }
-  return std::string::npos;
+  return std::string_view::npos;
 }
 
 TEST_F(TerminalInTmux, OutsideUtf8TheTitleAndAGraphAreDrawnInAscii) {
