@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -26,7 +25,8 @@ using namespace korvane;
 constexpr const char* kUsage =
     "usage: korvane-replay [--keys FILE] [--screen FILE] [--screens FILE] [--image FILE]\n"
     "                      [--printer FILE] [--printer-fault KIND@N]\n"
-    "  KIND is paper-out, io-error or timeout; N counts printer bytes from 1.\n";
+    "  KIND is paper-out, io-error or timeout; N counts printer bytes from 1.\n"
+    "  The key script (FILE, or standard input) may hold up to 64 MB.\n";
 
 struct Options {
   std::optional<std::string> keys, screen, screens, image, printer;
@@ -89,15 +89,19 @@ Options parseOptions(int argc, char** argv) {
   return options;
 }
 
-std::string readAll(std::istream& in) {
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
+// A script that cannot be read to its end (a folder, a read error) ends the run rather than
+// playing as far as it was read.
 std::string readKeys(const Options& options) {
-  if (!options.keys) return readAll(std::cin);
-  std::ifstream in(*options.keys, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read key script " + *options.keys);
-  return readAll(in);
+  const std::string name = options.keys ? *options.keys : "from standard input";
+  std::ifstream file;
+  if (options.keys) {
+    file.open(*options.keys, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read key script " + name);
+  }
+  std::istream& in = options.keys ? static_cast<std::istream&>(file) : std::cin;
+  std::string script = readKeyScript(in);
+  if (in.bad()) throw std::runtime_error("cannot read key script " + name);
+  return script;
 }
 
 void writeScreen(const Display& display, const std::string& path) {
@@ -113,23 +117,26 @@ int run(const Options& options) {
     screens.open(*options.screens, std::ios::binary);
     if (!screens) throw std::runtime_error("cannot write screens file " + *options.screens);
   }
-  std::unique_ptr<PrinterPort> printer;
+  std::unique_ptr<FilePrinterPort> file;
+  std::unique_ptr<PrinterPort> system;
   if (options.printer) {
-    printer = std::make_unique<FilePrinterPort>(*options.printer, options.fault, options.faultAt);
+    file = std::make_unique<FilePrinterPort>(*options.printer, options.fault, options.faultAt);
   } else {
-    printer = makeSystemPrinter();
+    system = makeSystemPrinter();
   }
+  PrinterPort& printer = file ? *file : *system;
   HeadlessFrontend frontend(std::move(keys), options.screens ? &screens : nullptr);
-  Console con(frontend, *printer);
+  Console con(frontend, printer);
   DesignState state;
   try {
     titleScreen(con, state);
   } catch (const ProgramEnded&) {
   } catch (const ScriptEnded&) {
   }
-  printer->finishJob();
-  if (options.screen) writeScreen(con.display(), *options.screen);
-  if (options.image && !writeImage(con.display().canvas, *options.image)) {
+  printer.finishJob();
+  if (file) file->close();
+  if (options.screen) writeScreen(frontend.lastShown(), *options.screen);
+  if (options.image && !writeImage(frontend.lastShown().canvas, *options.image)) {
     throw std::runtime_error("cannot write image " + *options.image + ": " + std::strerror(errno));
   }
   if (options.screens && !screens.flush()) throw std::runtime_error("cannot write screens file");

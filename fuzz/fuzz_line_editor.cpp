@@ -2,7 +2,7 @@
 // prompt lengths, on either screen. The front end keeps its own model of the typed line and checks,
 // at every key, that the cursor is on the grid and the last typed character stands before it, and
 // before every Enter that the whole line on the screen is the model's; after each read, that the
-// answer is the model line's field and that the line never passed 255.
+// answer has the properties of the line's field and that the line never passed 255.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -82,15 +82,20 @@ class ModelFrontend : public Frontend {
   std::string line_;
 };
 
-std::string expectedText(const std::string& line) {
-  const auto start = line.find_first_not_of(' ');
-  if (start == std::string::npos) return {};
-  if (line[start] == '"') {
-    const auto close = line.find('"', start + 1);
-    return line.substr(start + 1,
-                       close == std::string::npos ? std::string::npos : close - start - 1);
-  }
-  return line.substr(start, line.find(',', start) - start);
+// What readText may give for a line, checked as properties rather than recomputed: the answer is
+// the start of what follows the leading blanks (and an opening quote), holds no stop character (the
+// closing quote, or else a comma) and ends at the line's end or right before a stop character.
+void checkTextField(const std::string& line, const std::string& text) {
+  std::size_t blanks = 0;
+  while (blanks < line.size() && line[blanks] == ' ') ++blanks;
+  const bool quoted = blanks < line.size() && line[blanks] == '"';
+  const std::string rest = line.substr(blanks + (quoted ? 1 : 0));
+  const char stop = quoted ? '"' : ',';
+  const std::string detail = line + " -> " + text;
+  require(rest.compare(0, text.size(), text) == 0, "readText gives the start of the field", detail);
+  require(text.find(stop) == std::string::npos, "readText stops at the first stop", detail);
+  require(text.size() == rest.size() || rest[text.size()] == stop,
+          "readText reads up to a stop or the line's end", detail);
 }
 
 }  // namespace
@@ -130,8 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       } else {
         const std::string text = con.readText(prompt);
         require(frontend.line().size() <= kMaxLine, "the line holds at most 255 characters");
-        require(text == expectedText(frontend.line()), "readText gives the line's field",
-                frontend.line() + " -> " + text);
+        checkTextField(frontend.line(), text);
       }
     }
   } catch (const ScriptEnded&) {

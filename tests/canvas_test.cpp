@@ -21,6 +21,15 @@ Pixels lit(const Canvas& canvas) {
   return pixels;
 }
 
+// The pixels of a straight run across or down, from (x1, y1) to (x2, y2), both included.
+Pixels run(int x1, int y1, int x2, int y2) {
+  Pixels pixels;
+  for (int x = x1; x <= x2; ++x) {
+    for (int y = y1; y <= y2; ++y) pixels.insert({x, y});
+  }
+  return pixels;
+}
+
 TEST(CanvasLine, IntegerLineRule) {
   struct Case {
     double x1, y1, x2, y2;
@@ -56,6 +65,12 @@ TEST(CanvasLine, ClippedLinesLightTheirOnCanvasPixelsAsIfDrawnWhole) {
       {637, 198, 642, 201, {{637, 198}, {638, 199}, {639, 199}}},
       {-100, -100, -10, -1, {}},
       {-1, 1e12, -1, -1e12, {}},
+      // An end point within reach is rounded as given: -5.01 + (11.5 - -5.01) is not 11.5, and
+      // -1e300 + (11.5 - -1e300) is 0.
+      {-5.01, 100, 11.5, 100, run(0, 100, 12, 100)},
+      {-1e300, 100, 11.5, 100, run(0, 100, 12, 100)},
+      {11.5, 100, -1e300, 100, run(0, 100, 12, 100)},
+      {100, -5.01, 100, 11.5, run(100, 0, 100, 12)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2);

@@ -100,6 +100,14 @@ TEST(ConsoleRead, FieldsOfTypedLines) {
       {"\"OPEN\n", 0, "OPEN"},
       {"WOOFER  \n", 0, "WOOFER  "},
       {"  LEAD\n", 0, "LEAD"},
+      {"   \n", 0, ""},
+      {",A\n", 0, ""},
+      {"  ,A\n", 0, ""},
+      {"  \"X,Y\"\n", 0, "X,Y"},
+      {"\"A\",B\n", 0, "A"},
+      {"\"\"\n", 0, ""},
+      {"AB\"C,D\n", 0, "AB\"C"},
+      {"A \"B\" C\n", 0, "A \"B\" C"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);

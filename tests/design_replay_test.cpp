@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "support/drivers.h"
 #include "support/printer_lines.h"
 #include "support/replay.h"
 
@@ -19,17 +20,22 @@ constexpr const char* kKeys =
     "6\n3\n\n\nR30\n3\n\n\nx"
     "9";
 
-const std::string kReports = optimumChangedReport("WOOFER") +
-                             printerLines({
-                                 "MODIFIED VENTED ENCLOSURE DESIGN FOR WOOFER",
-                                 "",
-                                 "Q SUB TS= 0.4000",
-                                 "V SUB AS= 2.0000",
-                                 "FREE AIR RESONANCE= 30.00 HERTZ",
-                                 "ENCLOSURE VOLUME=  1.0000 CUBIC FEET",
-                                 "TUNE ENCLOSURE FOR RESONANCE AT 37.19 HERTZ",
-                             }) +
-                             sealedWorkedReport("WOOFER");
+// The reports kKeys prints, for a driver of that name.
+std::string reports(const std::string& name) {
+  return optimumChangedReport(name) +
+         printerLines({
+             "MODIFIED VENTED ENCLOSURE DESIGN FOR " + name,
+             "",
+             "Q SUB TS= 0.4000",
+             "V SUB AS= 2.0000",
+             "FREE AIR RESONANCE= 30.00 HERTZ",
+             "ENCLOSURE VOLUME=  1.0000 CUBIC FEET",
+             "TUNE ENCLOSURE FOR RESONANCE AT 37.19 HERTZ",
+         }) +
+         sealedWorkedReport(name);
+}
+
+const std::string kReports = reports("WOOFER");
 
 bool shows(const std::string& screens, const std::string& row) {
   return screens.find(row + std::string(80 - row.size(), ' ') + "\n") != std::string::npos;
@@ -51,6 +57,19 @@ TEST(DesignReplay, EveryDesignItemEndToEnd) {
   EXPECT_TRUE(shows(screens, "THE VENT LENGTH= 18.99 INCHES"));
   EXPECT_TRUE(shows(screens,
                     "ENTER THE INSIDE DIAMETER OF THE TUBING IN INCHES (DEFAULT IS30.00 INCHES):"));
+}
+
+TEST(DesignReplay, ALoadedNameWithControlBytesPrintsAsTheScreenShowsIt) {
+  ReplayFolder folder;
+  folder.write("HOSTILE.DRI", kHostileFile);
+  // Item 7 loads it; items 2, 3 and 4 take its name as their default and print.
+  const ReplayResult result =
+      folder.run(" 7hostile\n2\n\n\n\ny1\nnyn3\n\n\n\n\n\n P4\n0.35\n\n\n0.707\nnnynnn9",
+                 "--screens screens.txt --printer printer.bin");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(folder.read("printer.bin"), reports(kHostileShown));
+  EXPECT_TRUE(shows(folder.read("screens.txt"),
+                    "ENTER DRIVER NAME (DEFAULT IS " + std::string(kHostileShown) + ")"));
 }
 
 TEST(DesignReplay, PaperRunningOutInAReportIsReportedAndTheMenuReturns) {

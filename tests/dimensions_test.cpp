@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "design/design.h"
+#include "support/screen_log.h"
+#include "support/screen_rows.h"
 #include "support/session.h"
 
 namespace korvane::testing {
@@ -18,16 +21,28 @@ TEST(EnclosureDimensions, ScreenForTwoCubicFeet) {
   s.state.boxVolume = 2;
   EXPECT_EQ(s.run(enclosureDimensions), std::nullopt);
   EXPECT_FALSE(s.scriptEnded());
-  for (int row : {1, 2, 3, 8, 9, 11, 15, 16, 17, 19}) EXPECT_EQ(s.trimmedRow(row), "") << row;
-  EXPECT_EQ(s.trimmedRow(4), "THE FOLLOWING INTERNAL DIMENSIONS WILL PRODUCE AN ENCLOSURE BASED");
-  EXPECT_EQ(s.trimmedRow(5), "ON THE GOLDEN PROPORTION, WHICH IS PLEASING TO LOOK AT, AND HAS");
-  EXPECT_EQ(s.trimmedRow(6), "MINIMAL RESONANCE PROBLEMS. (VOLUME IS THE CURRENT WORKING VOLUME");
-  EXPECT_EQ(s.trimmedRow(7), "PLUS TEN PERCENT TO ALLOW FOR BRACES AND INTERNAL PARTS.)");
-  EXPECT_EQ(s.trimmedRow(10), kVolumeIndent + "ENCLOSURE VOLUME=   2.20 CUBIC FEET");
-  EXPECT_EQ(s.trimmedRow(12), kSideIndent + "HEIGHT = 25.25 INCHES");
-  EXPECT_EQ(s.trimmedRow(13), kSideIndent + "WIDTH  = 15.61 INCHES");
-  EXPECT_EQ(s.trimmedRow(14), kSideIndent + "DEPTH  =  9.65 INCHES");
-  EXPECT_EQ(s.trimmedRow(18), kVolumeIndent + "HIT ANY KEY TO RETURN TO MAIN MENU");
+  EXPECT_TRUE(rowsAre(s, 1,
+                      {
+                          "",
+                          "",
+                          "",
+                          "THE FOLLOWING INTERNAL DIMENSIONS WILL PRODUCE AN ENCLOSURE BASED",
+                          "ON THE GOLDEN PROPORTION, WHICH IS PLEASING TO LOOK AT, AND HAS",
+                          "MINIMAL RESONANCE PROBLEMS. (VOLUME IS THE CURRENT WORKING VOLUME",
+                          "PLUS TEN PERCENT TO ALLOW FOR BRACES AND INTERNAL PARTS.)",
+                          "",
+                          "",
+                          kVolumeIndent + "ENCLOSURE VOLUME=   2.20 CUBIC FEET",
+                          "",
+                          kSideIndent + "HEIGHT = 25.25 INCHES",
+                          kSideIndent + "WIDTH  = 15.61 INCHES",
+                          kSideIndent + "DEPTH  =  9.65 INCHES",
+                          "",
+                          "",
+                          "",
+                          kVolumeIndent + "HIT ANY KEY TO RETURN TO MAIN MENU",
+                          "",
+                      }));
   EXPECT_DOUBLE_EQ(s.state.boxVolume, 2);  // only read
   EXPECT_EQ(s.printed(), "");
 }
@@ -53,11 +68,23 @@ TEST(EnclosureDimensions, FiguresForSeveralWorkingVolumes) {
     Session s(" ");
     s.state.boxVolume = c.boxVolume;
     EXPECT_EQ(s.run(enclosureDimensions), std::nullopt);
-    EXPECT_EQ(s.trimmedRow(10), kVolumeIndent + "ENCLOSURE VOLUME= " + c.volume + " CUBIC FEET");
-    EXPECT_EQ(s.trimmedRow(12), kSideIndent + "HEIGHT =" + c.height + " INCHES");
-    EXPECT_EQ(s.trimmedRow(13), kSideIndent + "WIDTH  =" + c.width + " INCHES");
-    EXPECT_EQ(s.trimmedRow(14), kSideIndent + "DEPTH  =" + c.depth + " INCHES");
+    EXPECT_TRUE(rowsAre(s, {{10, kVolumeIndent + "ENCLOSURE VOLUME= " + c.volume + " CUBIC FEET"},
+                            {12, kSideIndent + "HEIGHT =" + c.height + " INCHES"},
+                            {13, kSideIndent + "WIDTH  =" + c.width + " INCHES"},
+                            {14, kSideIndent + "DEPTH  =" + c.depth + " INCHES"}}));
   }
+}
+
+TEST(EnclosureDimensions, TheVolumeLineIsWrittenBeforeTheCubicInchesOverflow) {
+  // 1728 x 1.1 x 1.05E305 is beyond the double range; 1.1 x 1.05E305 is not.
+  Session s(" 5");
+  s.state.boxVolume = 1.05e305;
+  s.runProgram();
+  const std::vector<std::string> rows = firstScreenAt(s.screens(), "--- pause 4");
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[9], kVolumeIndent + "ENCLOSURE VOLUME= %1.155E+305  CUBIC FEET");
+  EXPECT_EQ(rows[10], "ERROR HAS OCCURED, THE CURRENT ERROR CODE= 6");
+  EXPECT_EQ(rows[11], "");
 }
 
 TEST(EnclosureDimensions, AnyKeyReturnsAndNothingIsEchoed) {

@@ -14,6 +14,7 @@
 #include "disk/disk.h"
 #include "disk_test_helpers.h"
 #include "driver/driver.h"
+#include "platform/image/image.h"
 #include "state/failure.h"
 #include "support/session.h"
 
@@ -138,6 +139,15 @@ TEST(DiskFaults, DiskThatFillsOnlyAtTheSync) {
   EXPECT_EQ(code, kDiskFull);
   EXPECT_EQ(saveWoofer(), kDiskFull);
   EXPECT_EQ(folder.read("WOOFER.DRI"), kOld);
+  // Pictures go through the same writer: a screenshot lost at the sync is reported, not saved.
+  errno = 0;
+  EXPECT_FALSE(writeImage(Canvas(), "SHOT.PBM"));
+  EXPECT_EQ(failureCodeFor(errno), kDiskFull) << std::strerror(errno);
+  const OuterRun replay =
+      runShell(std::string(KORVANE_REPLAY) + " --keys /dev/null --image SHOT.PBM");
+  EXPECT_EQ(replay.status, 1);
+  EXPECT_NE(replay.output.find("cannot write image SHOT.PBM: "), std::string::npos)
+      << replay.output;
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"FILL", "WOOFER.DRI", "lost+found"}));
 }
 
@@ -227,6 +237,41 @@ TEST(DiskFaults, ReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(readFile("WOOFER.DRI"), kOld);
   EXPECT_EQ(namesIn("."), std::vector<std::string>{"WOOFER.DRI"});
   EXPECT_EQ(saveWoofer("new"), std::nullopt);  // the folder itself is writable
+}
+
+TEST(DiskFaults, WritableFileInAFolderTheUserMayNotWriteIsWrittenInPlace) {
+  KORVANE_IN_PRIVATE_MOUNTS();
+  // No temporary file can be made beside the file, so the save empties the file and writes it,
+  // as a save always did before saves became atomic; a new file cannot be made at all.
+  const auto point = mountTmpfs("closed", "size=64k,mode=0777");
+  if (point.empty()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+  ASSERT_EQ(::chmod(privateMountFolder().c_str(), 0755), 0);
+  writeFile(point / "WOOFER.DRI", kOld);
+  writeFile(point / "KEPT.DRI", kOld);
+  ASSERT_EQ(::chmod((point / "WOOFER.DRI").c_str(), 0606), 0);
+  ASSERT_EQ(::chmod((point / "KEPT.DRI").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(point.c_str(), 0555), 0);
+  ASSERT_EQ(::chdir(point.c_str()), 0);
+  if (!becomeNobody()) GTEST_SKIP() << "cannot change to the user nobody: " << std::strerror(errno);
+  struct stat before;
+  ASSERT_EQ(::stat("WOOFER.DRI", &before), 0);
+  EXPECT_EQ(saveWoofer(), std::nullopt);
+  EXPECT_EQ(readFile("WOOFER.DRI"), "WOOFER\r\n 32.5 \r\n .35 \r\n 4.2 \r\n");
+  struct stat after;
+  ASSERT_EQ(::stat("WOOFER.DRI", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, its owner and mode kept
+  EXPECT_EQ(after.st_uid, 0u);
+  EXPECT_EQ(after.st_mode & 07777, 0606u);
+  EXPECT_EQ(saveWoofer("new"), kAccessDenied);
+  EXPECT_EQ(saveWoofer("kept"), kAccessDenied);
+  EXPECT_EQ(readFile("KEPT.DRI"), kOld);
+  {
+    // Every write is checked: a fault in place is reported, and leaves what was written.
+    const FileSizeLimit room(10);
+    EXPECT_EQ(saveWoofer(), kDiskFull);
+  }
+  EXPECT_EQ(readFile("WOOFER.DRI"), "WOOFER\r\n 3");
+  EXPECT_EQ(namesIn("."), (std::vector<std::string>{"KEPT.DRI", "WOOFER.DRI"}));
 }
 
 }  // namespace

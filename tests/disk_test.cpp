@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "disk_test_helpers.h"
 #include "state/failure.h"
@@ -175,6 +179,88 @@ TEST_F(Disk, ReplacementRefusesWhatIsNotARegularFile) {
   EXPECT_EQ(failureOf([] { ReplacementFile("PIPE.DRI"); }), kAccessDenied);
   EXPECT_EQ(failureOf([] { ReplacementFile("nosuch/X.DRI"); }), kPathNotFound);
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"BOXES.DRI", "PIPE.DRI"}));
+}
+
+// Replaces target with "new", the way a save does.
+void replace(const std::string& target) {
+  ReplacementFile file(target);
+  file.write("new");
+  file.commit();
+}
+
+TEST_F(Disk, ReplacementThroughASymbolicLinkWritesTheFileItNames) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it holds
+    const char* real;                                        // the file that gets the new content
+  } cases[] = {
+      {"link beside", {{"WOOFER.DRI", "real/WOOFER.DRI"}}, "real/WOOFER.DRI"},
+      {"link from a subfolder", {{"sub/WOOFER.DRI", "../real/WOOFER.DRI"}}, "real/WOOFER.DRI"},
+      {"chain", {{"WOOFER.DRI", "sub/A"}, {"sub/A", "../real/B"}}, "real/B"},
+      {"absolute", {{"WOOFER.DRI", "@/real/WOOFER.DRI"}}, "real/WOOFER.DRI"},
+      {"dangling", {{"WOOFER.DRI", "real/MISSING.DRI"}}, "real/MISSING.DRI"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories("real");
+    std::filesystem::create_directories("sub");
+    if (std::string(c.name) != "dangling") folder.write(c.real, "old");
+    for (const auto& [link, text] : c.links) {
+      const std::string to = text[0] == '@' ? folder.path().string() + text.substr(1) : text;
+      std::filesystem::create_symlink(to, link);
+    }
+    const std::string& named = c.links.front().first;
+    replace(named);
+    EXPECT_EQ(folder.read(c.real), "new");
+    EXPECT_EQ(folder.read(named), "new");
+    for (const auto& [link, text] : c.links) EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(folder.names("real"), std::vector<std::string>{splitPath(c.real).name});
+    for (const char* in : {".", "real", "sub"})
+      for (const std::string& name : folder.names(in)) EXPECT_NE(name[0], '.') << name;
+    std::filesystem::remove_all("real");
+    std::filesystem::remove_all("sub");
+    std::filesystem::remove("WOOFER.DRI");
+  }
+  std::filesystem::create_symlink("B.DRI", "A.DRI");
+  std::filesystem::create_symlink("A.DRI", "B.DRI");
+  EXPECT_EQ(failureOf([] { replace("A.DRI"); }), kPathNotFound);  // a loop, as the system says
+}
+
+TEST_F(Disk, ALinkPlantedByAnotherUserInASharedFolderIsNotFollowed) {
+  // In a sticky folder that everyone may write, a link of another user must not make a save
+  // overwrite the file it points at; one of the user's own links is followed.
+  std::filesystem::create_directory("shared");
+  ASSERT_EQ(::chmod("shared", 01777), 0);
+  folder.write("mine", "old");
+  std::filesystem::create_symlink("../mine", "shared/PLANTED.DRI");
+  std::filesystem::create_symlink("../mine", "shared/OWN.DRI");
+  if (::lchown("shared/PLANTED.DRI", 65534, 65534) != 0)
+    GTEST_SKIP() << "cannot give a link to the user nobody (needs root): " << std::strerror(errno);
+  EXPECT_EQ(failureOf([] { replace("shared/PLANTED.DRI"); }), kAccessDenied);
+  EXPECT_EQ(folder.read("mine"), "old");
+  EXPECT_EQ(folder.names("shared"), (std::vector<std::string>{"OWN.DRI", "PLANTED.DRI"}));
+  replace("shared/OWN.DRI");
+  EXPECT_EQ(folder.read("mine"), "new");
+}
+
+TEST_F(Disk, EntriesPlantedAtPredictableTemporaryNamesDoNotBlockASave) {
+  // Another user of a shared folder could once guess every name a save would try.
+  std::vector<std::string> planted;
+  for (int n = 0; n < 200; ++n) {
+    for (const std::string prefix : {".korvane-", ".korvane-image-"}) {
+      planted.push_back(prefix + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp");
+      std::filesystem::create_symlink("/nowhere", planted.back());
+    }
+  }
+  folder.write("WOOFER.DRI", "old");
+  replace("WOOFER.DRI");
+  replace("NEW.DRI");
+  EXPECT_EQ(folder.read("WOOFER.DRI"), "new");
+  EXPECT_EQ(folder.read("NEW.DRI"), "new");
+  planted.push_back("NEW.DRI");
+  planted.push_back("WOOFER.DRI");
+  std::sort(planted.begin(), planted.end());
+  EXPECT_EQ(folder.names(), planted);
 }
 
 TEST_F(Disk, ListingMatchesAnyCaseInDirectoryOrder) {

@@ -6,6 +6,7 @@
 
 #include "driver/driver.h"
 #include "state/failure.h"
+#include "support/screen_rows.h"
 #include "support/session.h"
 
 namespace korvane::testing {
@@ -36,30 +37,27 @@ TEST(DriverCalculator, WorkedMeasurementQuestionScreen) {
   Session s(kWorked.substr(0, kWorked.size() - 1));
   EXPECT_EQ(s.run(driverCalculator), std::nullopt);
   ASSERT_TRUE(s.scriptEnded());
-  const std::string rows[] = {
-      "",
-      "",
-      at(25, "DRIVER PARAMETER CALCULATOR"),
-      "",
-      "",
-      "",
-      "ENTER DRIVER NAME? TEST",
-      "ENTER DC RESISTANCE OF VOICE COIL IN OHMS? 6",
-      "ENTER FREE AIR RESONANCE IN HERTZ? 30",
-      "ENTER Z AT 30.00 HERTZ (OHMS)",
-      "? 36",
-      "ENTER THE FREQUENCY BELOW FREE AIR RESONANCE WHERE:",
-      "Z= 14.70 OHMS",
-      "? 22",
-      "ENTER THE FREQUENCY ABOVE FREE AIR RESONANCE WHERE:",
-      "Z= 14.70 OHMS",
-      "? 41",
-      "ENTER THE TEST BOX VOLUME IN CUBIC FEET? 1",
-  };
-  for (int row = 1; row <= 18; ++row) {
-    SCOPED_TRACE(row);
-    EXPECT_EQ(s.trimmedRow(row), rows[row - 1]);
-  }
+  EXPECT_TRUE(rowsAre(s, 1,
+                      {
+                          "",
+                          "",
+                          at(25, "DRIVER PARAMETER CALCULATOR"),
+                          "",
+                          "",
+                          "",
+                          "ENTER DRIVER NAME? TEST",
+                          "ENTER DC RESISTANCE OF VOICE COIL IN OHMS? 6",
+                          "ENTER FREE AIR RESONANCE IN HERTZ? 30",
+                          "ENTER Z AT 30.00 HERTZ (OHMS)",
+                          "? 36",
+                          "ENTER THE FREQUENCY BELOW FREE AIR RESONANCE WHERE:",
+                          "Z= 14.70 OHMS",
+                          "? 22",
+                          "ENTER THE FREQUENCY ABOVE FREE AIR RESONANCE WHERE:",
+                          "Z= 14.70 OHMS",
+                          "? 41",
+                          "ENTER THE TEST BOX VOLUME IN CUBIC FEET? 1",
+                      }));
   // Row 19 holds the answer being typed, then the input mark.
   EXPECT_EQ(s.cells(19, 1, 40), "ENTER THE RESONANT FREQUENCY IN BOX? 45 ");
   for (int row = 20; row <= 25; ++row) EXPECT_EQ(s.trimmedRow(row), "") << row;
@@ -69,28 +67,25 @@ TEST(DriverCalculator, WorkedMeasurementResultsAndState) {
   Session s(kWorked);
   EXPECT_EQ(s.run(driverCalculator), std::nullopt);
   ASSERT_TRUE(s.scriptEnded());  // waiting at the printer question
-  const std::string rows[] = {
-      "",
-      "",
-      at(25, "DRIVER PARAMETERS"),
-      "TEST",
-      "",
-      "",
-      "VOICE COIL RESISTANCE=  6.00 OHMS",
-      "FREE AIR RESONANCE= 30.00 HERTZ",
-      "Q (MECHANICAL)= 3.8676",
-      "Q (ELECTRICAL)= 0.7735",
-      "Q (TOTAL)= 0.6446 (THIS IS THE Q SUB TS VALUE)",
-      "V SUB AS=  1.44 CUBIC FEET",
-      "",
-      "",
-      "DO YOU WANT THIS DATA SENT TO THE PRINTER (Y/N)",
-      "",
-  };
-  for (int row = 1; row <= 16; ++row) {
-    SCOPED_TRACE(row);
-    EXPECT_EQ(s.trimmedRow(row), rows[row - 1]);
-  }
+  EXPECT_TRUE(rowsAre(s, 1,
+                      {
+                          "",
+                          "",
+                          at(25, "DRIVER PARAMETERS"),
+                          "TEST",
+                          "",
+                          "",
+                          "VOICE COIL RESISTANCE=  6.00 OHMS",
+                          "FREE AIR RESONANCE= 30.00 HERTZ",
+                          "Q (MECHANICAL)= 3.8676",
+                          "Q (ELECTRICAL)= 0.7735",
+                          "Q (TOTAL)= 0.6446 (THIS IS THE Q SUB TS VALUE)",
+                          "V SUB AS=  1.44 CUBIC FEET",
+                          "",
+                          "",
+                          "DO YOU WANT THIS DATA SENT TO THE PRINTER (Y/N)",
+                          "",
+                      }));
   EXPECT_EQ(s.state.driverName, "TEST");
   EXPECT_EQ(s.state.re, 6);
   EXPECT_EQ(s.state.fs, 30);
@@ -161,9 +156,8 @@ TEST(DriverCalculator, AnotherDriverStartsOverKeepingOldValuesUntilReplaced) {
 TEST(DriverCalculator, EmptyNameLeavesRowFourEmptyAndTheReportLineBare) {
   Session s("\n6\n30\n36\n22\n41\n1\n45\nyn");
   EXPECT_EQ(s.run(driverCalculator), std::nullopt);
-  EXPECT_EQ(s.trimmedRow(3), at(25, "DRIVER PARAMETERS"));
-  EXPECT_EQ(s.trimmedRow(4), "");
-  EXPECT_EQ(s.trimmedRow(7), "VOICE COIL RESISTANCE=  6.00 OHMS");
+  EXPECT_TRUE(rowsAre(
+      s, {{3, at(25, "DRIVER PARAMETERS")}, {4, ""}, {7, "VOICE COIL RESISTANCE=  6.00 OHMS"}}));
   EXPECT_EQ(s.printed().substr(0, 24), "DRIVER PARAMETERS FOR \r\n");
   EXPECT_EQ(s.state.driverName, "");
 }

@@ -205,9 +205,15 @@ TEST(DriverFilePath, CapitalsInTheFileNameOnly) {
     const char* typed;
     const char* path;
   } cases[] = {
-      {"woofer.DRI", "WOOFER.DRI"},         {"Mixed-case_1 x.DRI", "MIXED-CASE_1 X.DRI"},
-      {"Sub/woofer.DRI", "Sub/WOOFER.DRI"}, {"a/b/c.dri.DRI", "a/b/C.DRI.DRI"},
-      {"/tmp/x.DRI", "/tmp/X.DRI"},         {"caf\xc3\xa9.DRI", "CAF\xc3\xa9.DRI"},
+      {"woofer.DRI", "WOOFER.DRI"},
+      {"Mixed-case_1 x.DRI", "MIXED-CASE_1 X.DRI"},
+      {"Sub/woofer.DRI", "Sub/WOOFER.DRI"},
+      {"a/b/c.dri.DRI", "a/b/C.DRI.DRI"},
+      {"/tmp/x.DRI", "/tmp/X.DRI"},
+      {"caf\xc3\xa9.DRI", "CAF\xc3\xa9.DRI"},
+      // Every small letter, and the characters just outside a..z and A..Z, which stay.
+      {"`abcdefghijklmnopqrstuvwxyz{.DRI", "`ABCDEFGHIJKLMNOPQRSTUVWXYZ{.DRI"},
+      {"@ABCDEFGHIJKLMNOPQRSTUVWXYZ[.DRI", "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[.DRI"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

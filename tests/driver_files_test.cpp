@@ -8,6 +8,7 @@
 #include "driver/driver.h"
 #include "state/failure.h"
 #include "support/replay.h"
+#include "support/screen_rows.h"
 #include "support/session.h"
 
 namespace korvane::testing {
@@ -66,18 +67,20 @@ TEST_F(DriverFiles, SaveWritesTheThirtyByteFileUnderTheCapitalisedName) {
   EXPECT_EQ(folder.read("WOOFER.DRI"), kWooferBytes);
   EXPECT_EQ(s.state.fileName, "woofer.DRI");
   // No driver file yet: the listing is its line end alone.
-  const std::string rows[] = {"",
-                              "THESE ARE THE DRIVER FILES AVAILABLE ON THIS DISK . . .",
-                              "",
-                              "",
-                              "",
-                              "",
-                              "ENTER FILENAME FOR CURRENT DRIVER (NO EXT.)",
-                              "? woofer",
-                              "",
-                              "SAVING DRIVER DATA TO DISK . . .",
-                              ""};
-  for (int row = 1; row <= 11; ++row) EXPECT_EQ(s.trimmedRow(row), rows[row - 1]) << row;
+  EXPECT_TRUE(rowsAre(s, 1,
+                      {
+                          "",
+                          "THESE ARE THE DRIVER FILES AVAILABLE ON THIS DISK . . .",
+                          "",
+                          "",
+                          "",
+                          "",
+                          "ENTER FILENAME FOR CURRENT DRIVER (NO EXT.)",
+                          "? woofer",
+                          "",
+                          "SAVING DRIVER DATA TO DISK . . .",
+                          "",
+                      }));
 }
 
 TEST_F(DriverFiles, SaveScreenWithOneRowOfCells) {
@@ -88,10 +91,16 @@ TEST_F(DriverFiles, SaveScreenWithOneRowOfCells) {
   EXPECT_EQ(s.trimmedRow(3), "");
   EXPECT_EQ(s.row(4).substr(0, 20), "A       .DRI        ");
   expectFreeSpaceLine(s.trimmedRow(5));
-  for (int row : {6, 7, 8, 11}) EXPECT_EQ(s.trimmedRow(row), "") << row;
-  EXPECT_EQ(s.trimmedRow(9), "ENTER FILENAME FOR CURRENT DRIVER (NO EXT.)");
-  EXPECT_EQ(s.trimmedRow(10), "? b");
-  EXPECT_EQ(s.trimmedRow(12), "SAVING DRIVER DATA TO DISK . . .");
+  EXPECT_TRUE(rowsAre(s, 6,
+                      {
+                          "",
+                          "",
+                          "",
+                          "ENTER FILENAME FOR CURRENT DRIVER (NO EXT.)",
+                          "? b",
+                          "",
+                          "SAVING DRIVER DATA TO DISK . . .",
+                      }));
   EXPECT_EQ(folder.read("B.DRI"), "\r\n 0 \r\n 0 \r\n 0 \r\n");
 }
 
@@ -100,14 +109,17 @@ TEST_F(DriverFiles, LoadScreenWithOneRowOfCells) {
   Session s("woofer");  // the script ends while the name is typed
   EXPECT_EQ(s.run(loadDriverFile), std::nullopt);
   ASSERT_TRUE(s.scriptEnded());
-  EXPECT_EQ(s.trimmedRow(1), "");
-  EXPECT_EQ(s.trimmedRow(2), "THESE ARE THE DRIVER FILES AVAILABLE ON THIS DISK");
-  EXPECT_EQ(s.trimmedRow(3), "");
-  EXPECT_EQ(s.trimmedRow(4), "");
+  EXPECT_TRUE(rowsAre(s, 1,
+                      {
+                          "",
+                          "THESE ARE THE DRIVER FILES AVAILABLE ON THIS DISK",
+                          "",
+                          "",
+                      }));
   EXPECT_EQ(s.row(5).substr(0, 20), "WOOFER  .DRI        ");
   expectFreeSpaceLine(s.trimmedRow(6));
-  for (int row : {7, 8, 9, 12}) EXPECT_EQ(s.trimmedRow(row), "") << row;
-  EXPECT_EQ(s.trimmedRow(10), "ENTER FILENAME YOU WISH TO LOAD (NO EXT.)");
+  EXPECT_TRUE(rowsAre(
+      s, {{7, ""}, {8, ""}, {9, ""}, {10, "ENTER FILENAME YOU WISH TO LOAD (NO EXT.)"}, {12, ""}}));
   EXPECT_EQ(s.cells(11, 1, 8), "? woofer");
 }
 
@@ -261,12 +273,12 @@ TEST_F(DriverFiles, FifoOfThatNameIsRefusedWithoutWaiting) {
 TEST_F(DriverFiles, NameIsAskedAgainWhileEmpty) {
   Session s("\n   \n<Esc>\nwoofer\n");
   EXPECT_EQ(s.run(saveDriverFile), std::nullopt);
-  EXPECT_EQ(s.trimmedRow(7), "ENTER FILENAME FOR CURRENT DRIVER (NO EXT.)");
-  EXPECT_EQ(s.trimmedRow(8), "?");
-  EXPECT_EQ(s.trimmedRow(9), "?");
-  EXPECT_EQ(s.trimmedRow(10), "?");
-  EXPECT_EQ(s.trimmedRow(11), "? woofer");
-  EXPECT_EQ(s.trimmedRow(13), "SAVING DRIVER DATA TO DISK . . .");
+  EXPECT_TRUE(rowsAre(s, {{7, "ENTER FILENAME FOR CURRENT DRIVER (NO EXT.)"},
+                          {8, "?"},
+                          {9, "?"},
+                          {10, "?"},
+                          {11, "? woofer"},
+                          {13, "SAVING DRIVER DATA TO DISK . . ."}}));
   EXPECT_EQ(s.state.fileName, "woofer.DRI");
   EXPECT_EQ(folder.names(), std::vector<std::string>{"WOOFER.DRI"});
 }

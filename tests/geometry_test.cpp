@@ -18,8 +18,9 @@ TEST(GoldenProportion, DimensionsOfTheVolumePlusTenPercent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.boxVolume);
-    const GoldenBox box = goldenProportion(c.boxVolume);
-    EXPECT_NEAR(box.grossVolume, c.grossVolume, 1e-12);
+    EXPECT_NEAR(grossVolumeOf(c.boxVolume), c.grossVolume, 1e-12);
+    GoldenBox box;
+    goldenDimensions(c.boxVolume, box);
     EXPECT_NEAR(box.grossCubicInches, 1728 * c.grossVolume, 1e-9);
     EXPECT_NEAR(box.boxHeight, c.height, 1e-6);
     EXPECT_NEAR(box.boxWidth, c.width, 1e-6);
@@ -28,7 +29,8 @@ TEST(GoldenProportion, DimensionsOfTheVolumePlusTenPercent) {
 }
 
 TEST(GoldenProportion, TheFactorsAreTheWrittenOnesNotTheRatioToMorePlaces) {
-  const GoldenBox box = goldenProportion(2);
+  GoldenBox box;
+  goldenDimensions(2, box);
   EXPECT_NEAR(box.boxHeight * box.boxWidth * box.boxDepth, 0.999924 * box.grossCubicInches, 1e-8);
   EXPECT_DOUBLE_EQ(box.boxDepth, 0.618 * box.boxWidth);
   EXPECT_DOUBLE_EQ(box.boxHeight, 1.618 * box.boxWidth);

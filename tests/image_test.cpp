@@ -18,6 +18,7 @@
 
 #include "console/canvas.h"
 #include "console/font.h"
+#include "support/pbm.h"
 
 #ifdef KORVANE_HAVE_PNG
 #include <png.h>
@@ -27,6 +28,7 @@ namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::readPbm;
 
 const std::string kHeader = "P4\n640 200\n";
 
@@ -148,6 +150,18 @@ TEST_F(ImageTest, WritingReplacesTheFileAndLeavesNothingElse) {
   EXPECT_EQ(names(), std::vector<std::string>{"shot.pbm"});
 }
 
+TEST_F(ImageTest, ALinkNamedAsTheTargetKeepsPointingAtTheNewPicture) {
+  fs::create_directory(path("pictures"));
+  writeFile(path("pictures/shot.pbm"), "an older picture");
+  fs::create_symlink("pictures/shot.pbm", path("shot.pbm"));
+  const Canvas canvas = drawnCanvas();
+  ASSERT_TRUE(writePbm(canvas, path("shot.pbm")));
+  EXPECT_TRUE(fs::is_symlink(path("shot.pbm")));
+  EXPECT_EQ(readFile(path("pictures/shot.pbm")), kHeader + pbmBody(canvas));
+  EXPECT_EQ(names(), (std::vector<std::string>{"pictures", "shot.pbm"}));
+  EXPECT_EQ(fs::directory_iterator(path("pictures"))->path().filename(), "shot.pbm");
+}
+
 TEST_F(ImageTest, APipeNamedAsTheTargetIsWrittenToNotReplaced) {
   ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
   std::string received;
@@ -202,7 +216,7 @@ TEST_F(ImageTest, ImageKindFollowsTheName) {
 }
 
 #ifdef KORVANE_HAVE_PNG
-TEST_F(ImageTest, PngIsOneBitGrayAndDecodesToTheCanvasLitWhite) {
+TEST_F(ImageTest, PngIsOneBitGrayWithTheMonitorsPixelShapeAndDecodesToTheCanvasLitWhite) {
   const Canvas canvas = drawnCanvas();
   ASSERT_TRUE(writePng(canvas, path("shot.png")));
 
@@ -210,6 +224,11 @@ TEST_F(ImageTest, PngIsOneBitGrayAndDecodesToTheCanvasLitWhite) {
   const std::string bytes = readFile(path("shot.png"));
   ASSERT_GE(bytes.size(), 26u);
   EXPECT_EQ(bytes.substr(12, 14), std::string("IHDR\0\0\x02\x80\0\0\0\xC8\x01\x00", 14));
+  // The pixel shape, 12 across to 5 down with the unit unknown, before the picture data, where
+  // viewers look for it.
+  const std::size_t shape = bytes.find(std::string("\0\0\0\x09pHYs\0\0\0\x0C\0\0\0\x05\0", 17));
+  ASSERT_NE(shape, std::string::npos);
+  EXPECT_LT(shape, bytes.find("IDAT"));
 
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/keys.h"
@@ -38,6 +41,51 @@ TEST(KeyScript, AnythingElseInAngleBracketsIsAnError) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(parseKeyScript(bad), KeyScriptError);
   }
+}
+
+std::string errorOf(std::string_view script) {
+  try {
+    parseKeyScript(script);
+  } catch (const KeyScriptError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST(KeyScript, AnUnknownKeyIsNamedEscapedAndCut) {
+  EXPECT_EQ(errorOf("<\x1b]0;TITLE\a\x1b[2J\\\xff>"),
+            "unknown key <\\x1B]0;TITLE\\x07\\x1B[2J\\\\\\xFF> in key script");
+  EXPECT_EQ(errorOf("<" + std::string(40, 'A') + ">"),
+            "unknown key <" + std::string(40, 'A') + "> in key script");
+  EXPECT_EQ(errorOf("<" + std::string(41, 'A') + "\n" + std::string(100000, 'A') + ">"),
+            "unknown key <" + std::string(40, 'A') + "...> in key script");
+}
+
+// A stream of count zero bytes that holds none of them.
+class Zeros : public std::streambuf {
+ public:
+  explicit Zeros(std::size_t count) : left_(count) {}
+
+ private:
+  int_type underflow() override {
+    if (left_ == 0) return traits_type::eof();
+    const std::size_t n = std::min(left_, sizeof chunk_);
+    left_ -= n;
+    setg(chunk_, chunk_, chunk_ + n);
+    return 0;
+  }
+  char chunk_[4096] = {};
+  std::size_t left_;
+};
+
+TEST(KeyScript, AScriptIsReadUpTo64MegabytesAndNoFurther) {
+  Zeros most(kMaxKeyScriptBytes);
+  std::istream atLimit(&most);
+  EXPECT_EQ(readKeyScript(atLimit).size(), kMaxKeyScriptBytes);
+
+  Zeros tooMany(kMaxKeyScriptBytes + 1);
+  std::istream overLimit(&tooMany);
+  EXPECT_THROW(readKeyScript(overLimit), KeyScriptError);
 }
 
 }  // namespace

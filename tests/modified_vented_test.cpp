@@ -9,6 +9,7 @@
 #include "design/design.h"
 #include "state/failure.h"
 #include "support/printer_lines.h"
+#include "support/screen_rows.h"
 #include "support/session.h"
 
 namespace korvane::testing {
@@ -35,17 +36,20 @@ TEST(ModifiedVented, PromptsStandOnTheirRowsWithTheirMasks) {
   Session s("TEST\n0.4\n2\n30\n1.5\n");
   s.state.boxTuning = 31;
   runModified(s);
-  EXPECT_EQ(s.trimmedRow(3), std::string(24, ' ') + "MODIFIED PORTED ENCLOSURE SYSTEM");
-  EXPECT_EQ(s.trimmedRow(7), "ENTER DRIVER NAME (DEFAULT IS )");
-  EXPECT_EQ(s.trimmedRow(8), "? TEST");
-  EXPECT_EQ(s.trimmedRow(9), "ENTER Q SUB TS (DEFAULT IS 0.0000)");
-  EXPECT_EQ(s.trimmedRow(11), "ENTER V SUB AS (DEFAULT IS  0.00)");
-  EXPECT_EQ(s.trimmedRow(13), "ENTER FREE AIR RESONANCE (DEFAULT IS  0.00 HERTZ)");
+  EXPECT_TRUE(rowsAre(s, {{3, std::string(24, ' ') + "MODIFIED PORTED ENCLOSURE SYSTEM"},
+                          {7, "ENTER DRIVER NAME (DEFAULT IS )"},
+                          {8, "? TEST"},
+                          {9, "ENTER Q SUB TS (DEFAULT IS 0.0000)"},
+                          {11, "ENTER V SUB AS (DEFAULT IS  0.00)"},
+                          {13, "ENTER FREE AIR RESONANCE (DEFAULT IS  0.00 HERTZ)"}}));
   EXPECT_EQ(s.trimmedRow(15),
             "ENTER ENCLOSURE VOLUME IN CUBIC FEET (DEFAULT IS  0.0000 CUBIC FEET)");
-  EXPECT_EQ(s.trimmedRow(16), "? 1.5");
-  EXPECT_EQ(s.trimmedRow(17), "ENTER ENCLOSURE TUNING (DEFAULT IS 31.00 HERTZ)");
-  EXPECT_EQ(s.trimmedRow(18), "?");
+  EXPECT_TRUE(rowsAre(s, 16,
+                      {
+                          "? 1.5",
+                          "ENTER ENCLOSURE TUNING (DEFAULT IS 31.00 HERTZ)",
+                          "?",
+                      }));
   EXPECT_EQ(s.state.designKind, "PORTED");
   EXPECT_DOUBLE_EQ(s.state.boxVolume, 1.5);
 }
@@ -53,15 +57,15 @@ TEST(ModifiedVented, PromptsStandOnTheirRowsWithTheirMasks) {
 TEST(ModifiedVented, EveryPromptWithAZeroDefaultRepeatsUntilANonZeroAnswer) {
   Session s("\n\n0.4\n\n2\n\n30\n\n1.5\n");
   runModified(s);
-  EXPECT_EQ(s.trimmedRow(1), std::string(24, ' ') + "MODIFIED PORTED ENCLOSURE SYSTEM");
-  EXPECT_EQ(s.trimmedRow(5), "ENTER DRIVER NAME (DEFAULT IS )");
-  EXPECT_EQ(s.trimmedRow(7), "ENTER Q SUB TS (DEFAULT IS 0.0000)");
-  EXPECT_EQ(s.trimmedRow(8), "?");
-  EXPECT_EQ(s.trimmedRow(9), "ENTER Q SUB TS (DEFAULT IS 0.0000)");
-  EXPECT_EQ(s.trimmedRow(10), "? 0.4");
-  EXPECT_EQ(s.trimmedRow(11), "ENTER V SUB AS (DEFAULT IS  0.00)");
-  EXPECT_EQ(s.trimmedRow(13), "ENTER V SUB AS (DEFAULT IS  0.00)");
-  EXPECT_EQ(s.trimmedRow(17), "ENTER FREE AIR RESONANCE (DEFAULT IS  0.00 HERTZ)");
+  EXPECT_TRUE(rowsAre(s, {{1, std::string(24, ' ') + "MODIFIED PORTED ENCLOSURE SYSTEM"},
+                          {5, "ENTER DRIVER NAME (DEFAULT IS )"},
+                          {7, "ENTER Q SUB TS (DEFAULT IS 0.0000)"},
+                          {8, "?"},
+                          {9, "ENTER Q SUB TS (DEFAULT IS 0.0000)"},
+                          {10, "? 0.4"},
+                          {11, "ENTER V SUB AS (DEFAULT IS  0.00)"},
+                          {13, "ENTER V SUB AS (DEFAULT IS  0.00)"},
+                          {17, "ENTER FREE AIR RESONANCE (DEFAULT IS  0.00 HERTZ)"}}));
   EXPECT_EQ(s.trimmedRow(19),
             "ENTER ENCLOSURE VOLUME IN CUBIC FEET (DEFAULT IS  0.0000 CUBIC FEET)");
   EXPECT_EQ(s.trimmedRow(20), "?");
@@ -84,10 +88,10 @@ TEST(ModifiedVented, AfterTheOptimumDesignEnterThroughThePromptsDrawsTheOptimum)
   Session prompts("TEST\n0.4\n2\n30\nnnn\n\n\n\n\n");
   prompts.run(optimumVentedDesign);
   runModified(prompts);
-  EXPECT_EQ(prompts.trimmedRow(7), "ENTER DRIVER NAME (DEFAULT IS TEST)");
-  EXPECT_EQ(prompts.trimmedRow(9), "ENTER Q SUB TS (DEFAULT IS 0.4000)");
-  EXPECT_EQ(prompts.trimmedRow(11), "ENTER V SUB AS (DEFAULT IS  2.00)");
-  EXPECT_EQ(prompts.trimmedRow(13), "ENTER FREE AIR RESONANCE (DEFAULT IS 30.00 HERTZ)");
+  EXPECT_TRUE(rowsAre(prompts, {{7, "ENTER DRIVER NAME (DEFAULT IS TEST)"},
+                                {9, "ENTER Q SUB TS (DEFAULT IS 0.4000)"},
+                                {11, "ENTER V SUB AS (DEFAULT IS  2.00)"},
+                                {13, "ENTER FREE AIR RESONANCE (DEFAULT IS 30.00 HERTZ)"}}));
   EXPECT_EQ(prompts.trimmedRow(15),
             "ENTER ENCLOSURE VOLUME IN CUBIC FEET (DEFAULT IS  1.9447 CUBIC FEET)");
   EXPECT_EQ(prompts.trimmedRow(17), "ENTER ENCLOSURE TUNING (DEFAULT IS 30.37 HERTZ)");
@@ -118,13 +122,16 @@ TEST(ModifiedVented, TheGraphIsDrawnOnEveryPassWithTheTuning) {
 TEST(ModifiedVented, ClosingChoiceFollowsTheGraph) {
   Session s(kPass);
   runModified(s);
-  EXPECT_EQ(s.trimmedRow(1), "");
-  EXPECT_EQ(s.trimmedRow(2), "");
-  EXPECT_EQ(s.trimmedRow(3), "IF THE GRAPH OF THE RESPONSE PROVED SATISFACTORY. . .");
-  EXPECT_EQ(s.trimmedRow(4), "YOU MAY PRESS 'P' TO SEND THE DESIGN DATA TO THE PRINTER, OR");
-  EXPECT_EQ(s.trimmedRow(5), "YOU MAY PRESS 'R' TO REPEAT THIS ROUTINE-");
-  EXPECT_EQ(s.trimmedRow(6), "ANY OTHER KEY WILL RETURN YOU TO THE MAIN MENU.");
-  EXPECT_EQ(s.trimmedRow(7), "");
+  EXPECT_TRUE(rowsAre(s, 1,
+                      {
+                          "",
+                          "",
+                          "IF THE GRAPH OF THE RESPONSE PROVED SATISFACTORY. . .",
+                          "YOU MAY PRESS 'P' TO SEND THE DESIGN DATA TO THE PRINTER, OR",
+                          "YOU MAY PRESS 'R' TO REPEAT THIS ROUTINE-",
+                          "ANY OTHER KEY WILL RETURN YOU TO THE MAIN MENU.",
+                          "",
+                      }));
 }
 
 TEST(ModifiedVented, RepeatStartsOverOfferingTheValuesOfThePassJustEnded) {
@@ -132,11 +139,11 @@ TEST(ModifiedVented, RepeatStartsOverOfferingTheValuesOfThePassJustEnded) {
     SCOPED_TRACE(key);
     Session s(std::string(kPass) + key + "\n\n\n\n\n");
     runModified(s);
-    EXPECT_EQ(s.trimmedRow(3), std::string(24, ' ') + "MODIFIED PORTED ENCLOSURE SYSTEM");
-    EXPECT_EQ(s.trimmedRow(7), "ENTER DRIVER NAME (DEFAULT IS TEST)");
-    EXPECT_EQ(s.trimmedRow(9), "ENTER Q SUB TS (DEFAULT IS 0.4000)");
-    EXPECT_EQ(s.trimmedRow(11), "ENTER V SUB AS (DEFAULT IS  2.00)");
-    EXPECT_EQ(s.trimmedRow(13), "ENTER FREE AIR RESONANCE (DEFAULT IS 30.00 HERTZ)");
+    EXPECT_TRUE(rowsAre(s, {{3, std::string(24, ' ') + "MODIFIED PORTED ENCLOSURE SYSTEM"},
+                            {7, "ENTER DRIVER NAME (DEFAULT IS TEST)"},
+                            {9, "ENTER Q SUB TS (DEFAULT IS 0.4000)"},
+                            {11, "ENTER V SUB AS (DEFAULT IS  2.00)"},
+                            {13, "ENTER FREE AIR RESONANCE (DEFAULT IS 30.00 HERTZ)"}}));
     EXPECT_EQ(s.trimmedRow(15),
               "ENTER ENCLOSURE VOLUME IN CUBIC FEET (DEFAULT IS  1.5000 CUBIC FEET)");
     EXPECT_EQ(s.trimmedRow(17), "ENTER ENCLOSURE TUNING (DEFAULT IS 35.00 HERTZ)");

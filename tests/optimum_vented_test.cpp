@@ -11,6 +11,7 @@
 #include "state/failure.h"
 #include "support/printer_lines.h"
 #include "support/screen_log.h"
+#include "support/screen_rows.h"
 #include "support/session.h"
 
 namespace korvane::testing {
@@ -28,9 +29,9 @@ std::optional<std::int16_t> runOptimum(Session& s) {
 TEST(OptimumVented, FreshRunShowsEmptyNameAndZeroDefaults) {
   Session s("");
   runOptimum(s);
-  EXPECT_EQ(s.trimmedRow(3), kHeadingIndent + "OPTIMUM VENTED ENCLOSURE DESIGN");
-  EXPECT_EQ(s.trimmedRow(7), "ENTER DRIVER NAME (DEFAULT IS )");
-  EXPECT_EQ(s.trimmedRow(8), "?");
+  EXPECT_TRUE(rowsAre(s, {{3, kHeadingIndent + "OPTIMUM VENTED ENCLOSURE DESIGN"},
+                          {7, "ENTER DRIVER NAME (DEFAULT IS )"},
+                          {8, "?"}}));
   EXPECT_EQ(s.state.designKind, "PORTED");
 }
 
@@ -42,11 +43,11 @@ TEST(OptimumVented, ZeroOrEmptyAnswerWithZeroDefaultAsksAgain) {
   for (int row : {9, 11, 13, 15}) {
     EXPECT_EQ(s.trimmedRow(row), "ENTER Q SUB TS (DEFAULT IS 0.0000)") << row;
   }
-  EXPECT_EQ(s.trimmedRow(10), "?");
-  EXPECT_EQ(s.trimmedRow(12), "? 0");
-  EXPECT_EQ(s.trimmedRow(14), "? abc");
-  EXPECT_EQ(s.trimmedRow(16), "? 0.4");
-  EXPECT_EQ(s.trimmedRow(17), "ENTER V SUB AS (DEFAULT IS  0.00 CUBIC FEET)");
+  EXPECT_TRUE(rowsAre(s, {{10, "?"},
+                          {12, "? 0"},
+                          {14, "? abc"},
+                          {16, "? 0.4"},
+                          {17, "ENTER V SUB AS (DEFAULT IS  0.00 CUBIC FEET)"}}));
   EXPECT_EQ(s.state.driverName, "");
   EXPECT_DOUBLE_EQ(s.state.qts, 0.4);
 }
@@ -58,11 +59,11 @@ TEST(OptimumVented, PromptsOfferTheCurrentDriverAndEmptyOrZeroTakesIt) {
   s.state.vas = 4.2;
   s.state.fs = 32.5;
   runOptimum(s);
-  EXPECT_EQ(s.trimmedRow(7), "ENTER DRIVER NAME (DEFAULT IS WOOFER)");
-  EXPECT_EQ(s.trimmedRow(9), "ENTER Q SUB TS (DEFAULT IS 0.3500)");
-  EXPECT_EQ(s.trimmedRow(11), "ENTER V SUB AS (DEFAULT IS  4.20 CUBIC FEET)");
-  EXPECT_EQ(s.trimmedRow(13), "ENTER FREE AIR RESONANCE (DEFAULT IS 32.50 HERTZ)");
-  EXPECT_EQ(s.trimmedRow(14), "? 0");
+  EXPECT_TRUE(rowsAre(s, {{7, "ENTER DRIVER NAME (DEFAULT IS WOOFER)"},
+                          {9, "ENTER Q SUB TS (DEFAULT IS 0.3500)"},
+                          {11, "ENTER V SUB AS (DEFAULT IS  4.20 CUBIC FEET)"},
+                          {13, "ENTER FREE AIR RESONANCE (DEFAULT IS 32.50 HERTZ)"},
+                          {14, "? 0"}}));
   EXPECT_EQ(s.state.driverName, "WOOFER");
   EXPECT_DOUBLE_EQ(s.state.qts, 0.35);
   EXPECT_DOUBLE_EQ(s.state.vas, 4.2);
@@ -74,10 +75,13 @@ TEST(OptimumVented, ALongNameDefaultStartsOnTheRowBelowItsQuestion) {
   Session s("\n");
   s.state.driverName = std::string(60, 'A');
   runOptimum(s);
-  EXPECT_EQ(s.trimmedRow(7), "ENTER DRIVER NAME (DEFAULT IS");
-  EXPECT_EQ(s.trimmedRow(8), std::string(60, 'A') + ")");
-  EXPECT_EQ(s.trimmedRow(9), "?");
-  EXPECT_EQ(s.trimmedRow(10), "ENTER Q SUB TS (DEFAULT IS 0.0000)");
+  EXPECT_TRUE(rowsAre(s, 7,
+                      {
+                          "ENTER DRIVER NAME (DEFAULT IS",
+                          std::string(60, 'A') + ")",
+                          "?",
+                          "ENTER Q SUB TS (DEFAULT IS 0.0000)",
+                      }));
   EXPECT_EQ(s.state.driverName, std::string(60, 'A'));
 }
 
@@ -85,24 +89,27 @@ TEST(OptimumVented, WorkedDriverGivesTheOptimumOnTheResultsScreen) {
   Session s(std::string(kDriver) + "nnn");
   EXPECT_EQ(runOptimum(s), std::nullopt);
   EXPECT_FALSE(s.scriptEnded());
-  EXPECT_EQ(s.trimmedRow(3), kHeadingIndent + "OPTIMUM ALIGNMENT");
-  EXPECT_EQ(s.trimmedRow(4), "");
-  EXPECT_EQ(s.trimmedRow(5), "");
-  EXPECT_EQ(s.trimmedRow(6), "Q SUB TS= 0.4000");
-  EXPECT_EQ(s.trimmedRow(7), "V SUB AS=  2.00 CUBIC FEET");
-  EXPECT_EQ(s.trimmedRow(8), "FREE AIR RESONANCE= 30.00 HERTZ");
-  EXPECT_EQ(s.trimmedRow(9), "");
-  EXPECT_EQ(s.trimmedRow(10), "VOLUME OF ENCLOSURE=  1.9447 CUBIC FEET");
-  EXPECT_EQ(s.trimmedRow(11), "TUNE ENCLOSURE RESONANCE TO 30.37 HERTZ");
-  EXPECT_EQ(s.trimmedRow(12), "SYSTEM CUTOFF (THREE dB DOWN)=  30.30 HERTZ");
-  EXPECT_EQ(s.trimmedRow(13), "");
-  EXPECT_EQ(s.trimmedRow(14), "PEAK OR DIP IN THE RESPONSE=  +0.07 dB");
-  EXPECT_EQ(s.trimmedRow(15), "");
-  EXPECT_EQ(s.trimmedRow(16), "");
-  EXPECT_EQ(s.trimmedRow(17), "DO YOU WISH TO CHANGE THE ENCLOSURE VOLUME? (Y/N)");
-  EXPECT_EQ(s.trimmedRow(18), "DO YOU WANT THIS DATA SENT TO THE PRINTER? (Y/N)");
-  EXPECT_EQ(s.trimmedRow(19), "DO YOU WISH TO DRAW THE RESPONSE CURVE? (Y/N)");
-  EXPECT_EQ(s.trimmedRow(20), "");
+  EXPECT_TRUE(rowsAre(s, 3,
+                      {
+                          kHeadingIndent + "OPTIMUM ALIGNMENT",
+                          "",
+                          "",
+                          "Q SUB TS= 0.4000",
+                          "V SUB AS=  2.00 CUBIC FEET",
+                          "FREE AIR RESONANCE= 30.00 HERTZ",
+                          "",
+                          "VOLUME OF ENCLOSURE=  1.9447 CUBIC FEET",
+                          "TUNE ENCLOSURE RESONANCE TO 30.37 HERTZ",
+                          "SYSTEM CUTOFF (THREE dB DOWN)=  30.30 HERTZ",
+                          "",
+                          "PEAK OR DIP IN THE RESPONSE=  +0.07 dB",
+                          "",
+                          "",
+                          "DO YOU WISH TO CHANGE THE ENCLOSURE VOLUME? (Y/N)",
+                          "DO YOU WANT THIS DATA SENT TO THE PRINTER? (Y/N)",
+                          "DO YOU WISH TO DRAW THE RESPONSE CURVE? (Y/N)",
+                          "",
+                      }));
   EXPECT_NEAR(s.state.boxVolume, 1.9447239, 1e-6);
   EXPECT_NEAR(s.state.boxTuning, 30.3663752, 1e-6);
   EXPECT_EQ(s.state.designKind, "PORTED");
@@ -112,13 +119,13 @@ TEST(OptimumVented, WorkedDriverGivesTheOptimumOnTheResultsScreen) {
 TEST(OptimumVented, AVolumeChangeRebuildsTheScreenFromTheTypedVolume) {
   Session s(std::string(kDriver) + "y1\nnn");
   runOptimum(s);
-  EXPECT_EQ(s.trimmedRow(3), kHeadingIndent + "OPTIMUM ALIGNMENT");
-  EXPECT_EQ(s.trimmedRow(10), "VOLUME OF ENCLOSURE=  1.0000 CUBIC FEET");
-  EXPECT_EQ(s.trimmedRow(11), "TUNE ENCLOSURE RESONANCE TO 37.19 HERTZ");
-  EXPECT_EQ(s.trimmedRow(12), "SYSTEM CUTOFF (THREE dB DOWN)=  40.70 HERTZ");
-  EXPECT_EQ(s.trimmedRow(14), "PEAK OR DIP IN THE RESPONSE=  +1.81 dB");
-  EXPECT_EQ(s.trimmedRow(17), "DO YOU WISH TO CHANGE THE ENCLOSURE VOLUME? (Y/N)");
-  EXPECT_EQ(s.trimmedRow(18), "DO YOU WANT THIS DATA SENT TO THE PRINTER? (Y/N)");
+  EXPECT_TRUE(rowsAre(s, {{3, kHeadingIndent + "OPTIMUM ALIGNMENT"},
+                          {10, "VOLUME OF ENCLOSURE=  1.0000 CUBIC FEET"},
+                          {11, "TUNE ENCLOSURE RESONANCE TO 37.19 HERTZ"},
+                          {12, "SYSTEM CUTOFF (THREE dB DOWN)=  40.70 HERTZ"},
+                          {14, "PEAK OR DIP IN THE RESPONSE=  +1.81 dB"},
+                          {17, "DO YOU WISH TO CHANGE THE ENCLOSURE VOLUME? (Y/N)"},
+                          {18, "DO YOU WANT THIS DATA SENT TO THE PRINTER? (Y/N)"}}));
   EXPECT_DOUBLE_EQ(s.state.boxVolume, 1);
   EXPECT_NEAR(s.state.boxTuning, 37.1912310, 1e-6);
   EXPECT_DOUBLE_EQ(s.state.defaultQts, 0);  // taken once, on entry
@@ -136,11 +143,14 @@ TEST(OptimumVented, NewVolumeOfZeroOrLessOrEmptyAsksAgainWithoutAMessage) {
   Session s(std::string(kDriver) + "y0\n-1\n\n");
   runOptimum(s);
   const std::string prompt = "ENTER THE NEW ENCLOSURE VOLUME IN CUBIC FEET? ";
-  EXPECT_EQ(s.trimmedRow(17), "DO YOU WISH TO CHANGE THE ENCLOSURE VOLUME? (Y/N)");
-  EXPECT_EQ(s.trimmedRow(18), prompt + "0");
-  EXPECT_EQ(s.trimmedRow(19), prompt + "-1");
-  EXPECT_EQ(s.trimmedRow(20), "ENTER THE NEW ENCLOSURE VOLUME IN CUBIC FEET?");
-  EXPECT_EQ(s.trimmedRow(21), "ENTER THE NEW ENCLOSURE VOLUME IN CUBIC FEET?");
+  EXPECT_TRUE(rowsAre(s, 17,
+                      {
+                          "DO YOU WISH TO CHANGE THE ENCLOSURE VOLUME? (Y/N)",
+                          prompt + "0",
+                          prompt + "-1",
+                          "ENTER THE NEW ENCLOSURE VOLUME IN CUBIC FEET?",
+                          "ENTER THE NEW ENCLOSURE VOLUME IN CUBIC FEET?",
+                      }));
   EXPECT_DOUBLE_EQ(s.state.boxVolume, 0);  // each answer is stored as it is typed
 }
 
@@ -261,11 +271,11 @@ TEST(OptimumVented, NegativeQtsEndsTheDialogueWithAnInvalidOperation) {
 TEST(OptimumVented, NegativeVasIsTakenAsTypedAndItsPowersUseTheMagnitude) {
   Session s("TEST\n0.4\n-2\n30\ny1\nnn");
   EXPECT_EQ(runOptimum(s), std::nullopt);
-  EXPECT_EQ(s.trimmedRow(7), "V SUB AS= -2.00 CUBIC FEET");
-  EXPECT_EQ(s.trimmedRow(10), "VOLUME OF ENCLOSURE=  1.0000 CUBIC FEET");
-  EXPECT_EQ(s.trimmedRow(11), "TUNE ENCLOSURE RESONANCE TO 37.19 HERTZ");
-  EXPECT_EQ(s.trimmedRow(12), "SYSTEM CUTOFF (THREE dB DOWN)=  40.70 HERTZ");
-  EXPECT_EQ(s.trimmedRow(14), "PEAK OR DIP IN THE RESPONSE=  +1.81 dB");
+  EXPECT_TRUE(rowsAre(s, {{7, "V SUB AS= -2.00 CUBIC FEET"},
+                          {10, "VOLUME OF ENCLOSURE=  1.0000 CUBIC FEET"},
+                          {11, "TUNE ENCLOSURE RESONANCE TO 37.19 HERTZ"},
+                          {12, "SYSTEM CUTOFF (THREE dB DOWN)=  40.70 HERTZ"},
+                          {14, "PEAK OR DIP IN THE RESPONSE=  +1.81 dB"}}));
 
   Session optimum("TEST\n0.4\n-2\n30\nnnn");
   runOptimum(optimum);

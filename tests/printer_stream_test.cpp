@@ -27,6 +27,22 @@ TEST(PrinterStream, LinesWrapAtEightyColumns) {
   EXPECT_EQ(printer.column(), 0);
 }
 
+TEST(PrinterStream, BytesOutsideThePrintableRangePrintAsBlanks) {
+  MemoryPrinter port;
+  PrinterStream printer(port);
+  std::string text =
+      "\x1b%-12345X@PJL\x1b"
+      "E\f\r\n\t\x7f\x80\x9b\xff";
+  text += '\0';
+  printer.printText(text);
+  printer.printEndLine();  // the printer's own line end stays
+  EXPECT_EQ(port.bytes, " %-12345X@PJL E         \r\n");
+  // Each byte still takes its column.
+  port.bytes.clear();
+  printer.printText(std::string(79, 'A') + "\x1b");
+  EXPECT_EQ(port.bytes, std::string(79, 'A') + " \r\n");
+}
+
 TEST(PrinterStream, AFaultEndsTheOutputAtTheFailingByte) {
   struct Case {
     PrinterStatus status;

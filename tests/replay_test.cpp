@@ -21,6 +21,10 @@ TEST(Replay, UsageErrorsExitWithStatus2AndSaySo) {
       {"", "--colour red", "unknown option --colour"},
       {"", "--screen", "missing value after --screen"},
       {"<Enter><Blink>", "", "unknown key <Blink>"},
+      // A script's bytes never reach the terminal raw: this one would retitle and clear it.
+      {"<\x1b]0;TITLE\a\x1b[2J>", "", "unknown key <\\x1B]0;TITLE\\x07\\x1B[2J>"},
+      // An endless script is refused once it passes 64 MB.
+      {"", "--keys /dev/zero", "key script larger than 64 MB"},
       {"a<Esc", "", "unclosed '<'"},
       {"", "--printer p --printer-fault jam@3", "unknown printer fault 'jam'"},
       {"", "--printer p --printer-fault paper-out@0", "KIND@N"},
@@ -32,6 +36,9 @@ TEST(Replay, UsageErrorsExitWithStatus2AndSaySo) {
     const ReplayResult result = folder.run(c.keys, c.arguments);
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.errors.find(c.says), std::string::npos) << result.errors;
+    for (const char byte : result.errors) {
+      EXPECT_TRUE(byte == '\n' || (byte >= 32 && byte <= 126)) << static_cast<int>(byte);
+    }
   }
 }
 
@@ -40,6 +47,13 @@ TEST(Replay, OutputThatCannotBeWrittenExitsWithStatus1) {
   const ReplayResult result = folder.run("x", "--screen no/such/folder/screen.txt");
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.errors.find("screen"), std::string::npos);
+}
+
+TEST(Replay, AKeyScriptThatCannotBeReadExitsWithStatus1) {
+  ReplayFolder folder;
+  const ReplayResult result = folder.run("", "--keys .");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.errors.find("cannot read key script ."), std::string::npos) << result.errors;
 }
 
 TEST(Replay, ScreensAtEveryWaitAndTheFinalScreen) {
@@ -57,6 +71,31 @@ TEST(Replay, ScreensAtEveryWaitAndTheFinalScreen) {
       last.find(
           "                   9. EXIT THE PROGRAM                                          \n"),
       std::string::npos);
+}
+
+TEST(Replay, TheFinalScreenAndImageAreTheLastPictureShown) {
+  // The script ends inside a typed answer, or the program ends at item 9: either way the files
+  // hold what the user saw at the last wait, the input mark included.
+  for (const char* keys : {" 1AB", "x9"}) {
+    SCOPED_TRACE(keys);
+    ReplayFolder folder;
+    const ReplayResult result =
+        folder.run(keys, "--screens all.txt --screen last.txt --image last.pbm");
+    EXPECT_EQ(result.status, 0) << result.errors;
+    const std::string all = folder.read("all.txt");
+    const std::string last = folder.read("last.txt");
+    ASSERT_GT(all.size(), last.size());
+    EXPECT_EQ(all.substr(all.size() - last.size()), last);
+  }
+  ReplayFolder folder;
+  ASSERT_EQ(folder.run(" 1AB", "--screen last.txt --image last.pbm").status, 0);
+  // The mark is the inverted cell after the answer: row 7, column 22.
+  const std::string last = folder.read("last.txt");
+  EXPECT_NE(last.find("ENTER DRIVER NAME? AB\u28ff"), std::string::npos) << last;
+  const std::string image = folder.read("last.pbm");
+  ASSERT_EQ(image.size(), 11u + 16000u);
+  for (int y = 48; y < 56; ++y)
+    EXPECT_EQ(static_cast<unsigned char>(image[11 + y * 80 + 21]), 0xFF);
 }
 
 TEST(Replay, KeysFromStandardInputAndItemNine) {

@@ -1,5 +1,7 @@
 // The response graph as the user sees it: frame, grid, labels, the curve of the table, the name
 // and box rows, the wait for a key, and whole pictures compared bit for bit.
+#include "response/response_graph.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>

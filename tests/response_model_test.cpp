@@ -11,6 +11,7 @@
 
 #include "response/response.h"
 #include "state/failure.h"
+#include "support/screen_rows.h"
 #include "support/session.h"
 
 namespace korvane::testing {
@@ -122,9 +123,12 @@ TEST(VentedResponse, ProgressLineTwoRowsBelowTheCallersText) {
   s.con().placeCursor(5, 1);
   s.con().writeText("LAST QUESTION");
   EXPECT_EQ(s.run(ventedResponse), std::nullopt);
-  EXPECT_EQ(s.trimmedRow(5), "LAST QUESTION");
-  EXPECT_EQ(s.trimmedRow(6), "");
-  EXPECT_EQ(s.trimmedRow(7), "CALCULATING . . . .");
+  EXPECT_TRUE(rowsAre(s, 5,
+                      {
+                          "LAST QUESTION",
+                          "",
+                          "CALCULATING . . . .",
+                      }));
   EXPECT_EQ(s.con().cursorRow(), 8);
   EXPECT_EQ(s.con().cursorColumn(), 1);
   expectOnlyTableEntriesWritten(s.state);
@@ -202,9 +206,12 @@ TEST(SealedResponse, ProgressLine) {
   EXPECT_EQ(
       s.run([](Console& con, DesignState& state) { sealedResponse(con, state, 50, 0.70711); }),
       std::nullopt);
-  EXPECT_EQ(s.trimmedRow(10), "Q SUB TC");
-  EXPECT_EQ(s.trimmedRow(11), "");
-  EXPECT_EQ(s.trimmedRow(12), "CALCULATING . . .");
+  EXPECT_TRUE(rowsAre(s, 10,
+                      {
+                          "Q SUB TC",
+                          "",
+                          "CALCULATING . . .",
+                      }));
   EXPECT_EQ(s.con().cursorRow(), 13);
   EXPECT_EQ(s.con().cursorColumn(), 1);
 }

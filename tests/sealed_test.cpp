@@ -10,6 +10,7 @@
 #include "design/design.h"
 #include "state/failure.h"
 #include "support/printer_lines.h"
+#include "support/screen_rows.h"
 #include "support/session.h"
 
 namespace korvane::testing {
@@ -29,17 +30,17 @@ const std::string kWorkedReport = sealedWorkedReport("TEST");
 TEST(Sealed, QuestionsStandOnTheirRows) {
   Session s("TEST\n0.35\n2\n30\n");
   runSealed(s);
-  EXPECT_EQ(s.trimmedRow(3), kHeading);
-  EXPECT_EQ(s.trimmedRow(7), "ENTER DRIVER NAME (DEFAULT IS )");
-  EXPECT_EQ(s.trimmedRow(8), "? TEST");
-  EXPECT_EQ(s.trimmedRow(9), "ENTER Q SUB TS (DEFAULT IS 0.0000)");
-  EXPECT_EQ(s.trimmedRow(11), "ENTER V SUB AS (DEFAULT IS  0.00)");
-  EXPECT_EQ(s.trimmedRow(13), "ENTER FREE AIR RESONANCE (DEFAULT IS  0.00 HERTZ)");
-  EXPECT_EQ(s.trimmedRow(14), "? 30");
-  EXPECT_EQ(s.trimmedRow(15), "*** ENCLOSURE VOLUME IS SET AUTOMATICALLY (.05-99 CU. FT.) ***");
-  EXPECT_EQ(s.trimmedRow(16), "");
-  EXPECT_EQ(s.trimmedRow(17), "ENTER DESIRED Q SUB TC VALUE (0.5-1.5 ALLOWED)");
-  EXPECT_EQ(s.trimmedRow(18), "?");
+  EXPECT_TRUE(rowsAre(s, {{3, kHeading},
+                          {7, "ENTER DRIVER NAME (DEFAULT IS )"},
+                          {8, "? TEST"},
+                          {9, "ENTER Q SUB TS (DEFAULT IS 0.0000)"},
+                          {11, "ENTER V SUB AS (DEFAULT IS  0.00)"},
+                          {13, "ENTER FREE AIR RESONANCE (DEFAULT IS  0.00 HERTZ)"},
+                          {14, "? 30"},
+                          {15, "*** ENCLOSURE VOLUME IS SET AUTOMATICALLY (.05-99 CU. FT.) ***"},
+                          {16, ""},
+                          {17, "ENTER DESIRED Q SUB TC VALUE (0.5-1.5 ALLOWED)"},
+                          {18, "?"}}));
   EXPECT_EQ(s.state.designKind, "");  // the sealed design leaves it alone
 }
 
@@ -47,12 +48,12 @@ TEST(Sealed, ZeroAnswersWithZeroDefaultsAskAgainAndAnEmptyNameKeepsTheName) {
   Session s("\n\n0.35\n");
   s.state.driverName = "WOOFER";
   runSealed(s);
-  EXPECT_EQ(s.trimmedRow(7), "ENTER DRIVER NAME (DEFAULT IS WOOFER)");
-  EXPECT_EQ(s.trimmedRow(9), "ENTER Q SUB TS (DEFAULT IS 0.0000)");
-  EXPECT_EQ(s.trimmedRow(10), "?");
-  EXPECT_EQ(s.trimmedRow(11), "ENTER Q SUB TS (DEFAULT IS 0.0000)");
-  EXPECT_EQ(s.trimmedRow(12), "? 0.35");
-  EXPECT_EQ(s.trimmedRow(13), "ENTER V SUB AS (DEFAULT IS  0.00)");
+  EXPECT_TRUE(rowsAre(s, {{7, "ENTER DRIVER NAME (DEFAULT IS WOOFER)"},
+                          {9, "ENTER Q SUB TS (DEFAULT IS 0.0000)"},
+                          {10, "?"},
+                          {11, "ENTER Q SUB TS (DEFAULT IS 0.0000)"},
+                          {12, "? 0.35"},
+                          {13, "ENTER V SUB AS (DEFAULT IS  0.00)"}}));
   EXPECT_EQ(s.state.driverName, "WOOFER");
 }
 
@@ -62,17 +63,14 @@ TEST(Sealed, TargetsOutsideHalfToOneAndAHalfAreRefusedSilently) {
   for (int row : {17, 19, 21, 23}) {
     EXPECT_EQ(s.trimmedRow(row), "ENTER DESIRED Q SUB TC VALUE (0.5-1.5 ALLOWED)") << row;
   }
-  EXPECT_EQ(s.trimmedRow(18), "? 0.49");
-  EXPECT_EQ(s.trimmedRow(20), "? 1.51");
-  EXPECT_EQ(s.trimmedRow(22), "?");
-  EXPECT_EQ(s.trimmedRow(24), "?");
+  EXPECT_TRUE(rowsAre(s, {{18, "? 0.49"}, {20, "? 1.51"}, {22, "?"}, {24, "?"}}));
   // A fourth refusal scrolls the screen by two rows; the star line is not repeated.
   Session more("TEST\n0.35\n2\n30\n0.49\n1.51\n\nabc\n");
   runSealed(more);
-  EXPECT_EQ(more.trimmedRow(13), "*** ENCLOSURE VOLUME IS SET AUTOMATICALLY (.05-99 CU. FT.) ***");
-  EXPECT_EQ(more.trimmedRow(22), "? abc");
-  EXPECT_EQ(more.trimmedRow(23), "ENTER DESIRED Q SUB TC VALUE (0.5-1.5 ALLOWED)");
-  EXPECT_EQ(more.trimmedRow(24), "?");
+  EXPECT_TRUE(rowsAre(more, {{13, "*** ENCLOSURE VOLUME IS SET AUTOMATICALLY (.05-99 CU. FT.) ***"},
+                             {22, "? abc"},
+                             {23, "ENTER DESIRED Q SUB TC VALUE (0.5-1.5 ALLOWED)"},
+                             {24, "?"}}));
 }
 
 TEST(Sealed, TheBoundsOfTheTargetAreAccepted) {
@@ -89,21 +87,23 @@ TEST(Sealed, WorkedExampleEndsTheSearchAtPointSixFive) {
   Session s(std::string(kWorked) + "nnn");
   EXPECT_EQ(runSealed(s), std::nullopt);
   EXPECT_FALSE(s.scriptEnded());
-  EXPECT_EQ(s.trimmedRow(3), kHeading);
-  EXPECT_EQ(s.trimmedRow(6), "");
-  EXPECT_EQ(s.trimmedRow(7), "Q SUB TS= 0.3500");
-  EXPECT_EQ(s.trimmedRow(8), "V SUB AS=  2.00 CUBIC FEET");
-  EXPECT_EQ(s.trimmedRow(9), "FREE AIR RESONANCE= 30.00 HERTZ");
-  EXPECT_EQ(s.trimmedRow(10), "");
-  EXPECT_EQ(s.trimmedRow(11), "ENCLOSURE VOLUME=  0.6500 CUBIC FEET");
-  EXPECT_EQ(s.trimmedRow(12), "SYSTEM CUTOFF FREQUENCY (THREE dB DOWN)=  60.61 HERTZ");
-  EXPECT_EQ(s.trimmedRow(13), "Q SUB TC= 0.7067 (AIM FOR BETWEEN 0.7 AND 1.0)");
-  EXPECT_EQ(s.trimmedRow(14), "ALPHA=  3.0769 (TYPICALLY BETWEEN 3.0 AND 10)");
-  for (int row : {15, 16, 17}) EXPECT_EQ(s.trimmedRow(row), "") << row;
-  EXPECT_EQ(s.trimmedRow(18), "DO YOU WISH TO CHANGE THE ENCLOSURE VOLUME? (Y/N)");
-  EXPECT_EQ(s.trimmedRow(19), "DO YOU WISH TO DRAW THE RESPONSE CURVE? (Y/N)");
-  EXPECT_EQ(s.trimmedRow(20), "DO YOU WANT THIS DATA SENT TO THE PRINTER? (Y/N)");
-  EXPECT_EQ(s.trimmedRow(21), "");
+  EXPECT_TRUE(rowsAre(s, {{3, kHeading},
+                          {6, ""},
+                          {7, "Q SUB TS= 0.3500"},
+                          {8, "V SUB AS=  2.00 CUBIC FEET"},
+                          {9, "FREE AIR RESONANCE= 30.00 HERTZ"},
+                          {10, ""},
+                          {11, "ENCLOSURE VOLUME=  0.6500 CUBIC FEET"},
+                          {12, "SYSTEM CUTOFF FREQUENCY (THREE dB DOWN)=  60.61 HERTZ"},
+                          {13, "Q SUB TC= 0.7067 (AIM FOR BETWEEN 0.7 AND 1.0)"},
+                          {14, "ALPHA=  3.0769 (TYPICALLY BETWEEN 3.0 AND 10)"},
+                          {15, ""},
+                          {16, ""},
+                          {17, ""},
+                          {18, "DO YOU WISH TO CHANGE THE ENCLOSURE VOLUME? (Y/N)"},
+                          {19, "DO YOU WISH TO DRAW THE RESPONSE CURVE? (Y/N)"},
+                          {20, "DO YOU WANT THIS DATA SENT TO THE PRINTER? (Y/N)"},
+                          {21, ""}}));
   EXPECT_NEAR(s.state.boxVolume, 0.65, 1e-9);
   EXPECT_EQ(s.state.keyPress, "n");
   EXPECT_EQ(s.printed(), "");
@@ -125,29 +125,35 @@ TEST(Sealed, ADriverAlreadyAtTheTargetGetsTheSmallestCandidate) {
 TEST(Sealed, ANewVolumeRedrawsTheResultAndAsksTheQuestionsAgain) {
   Session s(std::string(kWorked) + "y0\n-1\n\n150\nnnn");
   EXPECT_EQ(runSealed(s), std::nullopt);
-  EXPECT_EQ(s.trimmedRow(3), kHeading);
-  EXPECT_EQ(s.trimmedRow(11), "ENCLOSURE VOLUME= %150  CUBIC FEET");
-  EXPECT_EQ(s.trimmedRow(14), "ALPHA=  0.0133 (TYPICALLY BETWEEN 3.0 AND 10)");
-  EXPECT_EQ(s.trimmedRow(18), "DO YOU WISH TO CHANGE THE ENCLOSURE VOLUME? (Y/N)");
-  EXPECT_EQ(s.trimmedRow(20), "DO YOU WANT THIS DATA SENT TO THE PRINTER? (Y/N)");
+  EXPECT_TRUE(rowsAre(s, {{3, kHeading},
+                          {11, "ENCLOSURE VOLUME= %150  CUBIC FEET"},
+                          {14, "ALPHA=  0.0133 (TYPICALLY BETWEEN 3.0 AND 10)"},
+                          {18, "DO YOU WISH TO CHANGE THE ENCLOSURE VOLUME? (Y/N)"},
+                          {20, "DO YOU WANT THIS DATA SENT TO THE PRINTER? (Y/N)"}}));
   EXPECT_DOUBLE_EQ(s.state.boxVolume, 150);
 
   Session refusals(std::string(kWorked) + "y0\n-1\n\n");
   runSealed(refusals);
   const std::string prompt = "ENTER THE NEW ENCLOSURE VOLUME IN CUBIC FEET? ";
-  EXPECT_EQ(refusals.trimmedRow(19), prompt + "0");
-  EXPECT_EQ(refusals.trimmedRow(20), prompt + "-1");
-  EXPECT_EQ(refusals.trimmedRow(21), "ENTER THE NEW ENCLOSURE VOLUME IN CUBIC FEET?");
-  EXPECT_EQ(refusals.trimmedRow(22), "ENTER THE NEW ENCLOSURE VOLUME IN CUBIC FEET?");
+  EXPECT_TRUE(rowsAre(refusals, 19,
+                      {
+                          prompt + "0",
+                          prompt + "-1",
+                          "ENTER THE NEW ENCLOSURE VOLUME IN CUBIC FEET?",
+                          "ENTER THE NEW ENCLOSURE VOLUME IN CUBIC FEET?",
+                      }));
 }
 
 TEST(Sealed, TheVolumeWorksFromTheTypedValueNotTheTarget) {
   Session s(std::string(kWorked) + "y2\nnnn");
   runSealed(s);
-  EXPECT_EQ(s.trimmedRow(11), "ENCLOSURE VOLUME=  2.0000 CUBIC FEET");
-  EXPECT_EQ(s.trimmedRow(12), "SYSTEM CUTOFF FREQUENCY (THREE dB DOWN)=  66.87 HERTZ");
-  EXPECT_EQ(s.trimmedRow(13), "Q SUB TC= 0.4950 (AIM FOR BETWEEN 0.7 AND 1.0)");
-  EXPECT_EQ(s.trimmedRow(14), "ALPHA=  1.0000 (TYPICALLY BETWEEN 3.0 AND 10)");
+  EXPECT_TRUE(rowsAre(s, 11,
+                      {
+                          "ENCLOSURE VOLUME=  2.0000 CUBIC FEET",
+                          "SYSTEM CUTOFF FREQUENCY (THREE dB DOWN)=  66.87 HERTZ",
+                          "Q SUB TC= 0.4950 (AIM FOR BETWEEN 0.7 AND 1.0)",
+                          "ALPHA=  1.0000 (TYPICALLY BETWEEN 3.0 AND 10)",
+                      }));
 }
 
 TEST(Sealed, TheCurveShowsTheVolumeWithoutTuningThenTheResultReturns) {
@@ -165,9 +171,9 @@ TEST(Sealed, TheCurveShowsTheVolumeWithoutTuningThenTheResultReturns) {
   Session back(std::string(kWorked) + "ny nnn");
   back.state.designKind = "NULL";
   EXPECT_EQ(runSealed(back), std::nullopt);
-  EXPECT_EQ(back.trimmedRow(3), kHeading);
-  EXPECT_EQ(back.trimmedRow(11), "ENCLOSURE VOLUME=  0.6500 CUBIC FEET");
-  EXPECT_EQ(back.trimmedRow(20), "DO YOU WANT THIS DATA SENT TO THE PRINTER? (Y/N)");
+  EXPECT_TRUE(rowsAre(back, {{3, kHeading},
+                             {11, "ENCLOSURE VOLUME=  0.6500 CUBIC FEET"},
+                             {20, "DO YOU WANT THIS DATA SENT TO THE PRINTER? (Y/N)"}}));
   EXPECT_EQ(back.state.designKind, "NULL");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "design/design.h"
+#include "support/screen_rows.h"
 #include "support/session.h"
 
 namespace korvane::testing {
@@ -23,14 +24,14 @@ TEST(VentLength, WorkedTubeOnItsRows) {
   for (int row : {2, 3, 4, 5, 8, 11, 14, 15, 17, 18, 19, 21}) {
     EXPECT_EQ(s.trimmedRow(row), "") << row;
   }
-  EXPECT_EQ(s.trimmedRow(6), kDiameterQuestion + " 0.00 INCHES):");
-  EXPECT_EQ(s.trimmedRow(7), "? 3");
-  EXPECT_EQ(s.trimmedRow(9), kTuningQuestion + "  0.00 HERTZ):");
-  EXPECT_EQ(s.trimmedRow(10), "? 35");
-  EXPECT_EQ(s.trimmedRow(12), kVolumeQuestion + "  0.0000 CUBIC FEET):");
-  EXPECT_EQ(s.trimmedRow(13), "? 2");
-  EXPECT_EQ(s.trimmedRow(16), "THE VENT LENGTH=  5.58 INCHES");
-  EXPECT_EQ(s.trimmedRow(20), "HIT 'R' TO REPEAT, ANY OTHER FOR MAIN MENU");
+  EXPECT_TRUE(rowsAre(s, {{6, kDiameterQuestion + " 0.00 INCHES):"},
+                          {7, "? 3"},
+                          {9, kTuningQuestion + "  0.00 HERTZ):"},
+                          {10, "? 35"},
+                          {12, kVolumeQuestion + "  0.0000 CUBIC FEET):"},
+                          {13, "? 2"},
+                          {16, "THE VENT LENGTH=  5.58 INCHES"},
+                          {20, "HIT 'R' TO REPEAT, ANY OTHER FOR MAIN MENU"}}));
   EXPECT_DOUBLE_EQ(s.state.lastTubeDiameter, 3);
   EXPECT_DOUBLE_EQ(s.state.boxVolume, 0);  // the typed tuning and volume are not kept
   EXPECT_DOUBLE_EQ(s.state.boxTuning, 0);
@@ -42,27 +43,33 @@ TEST(VentLength, DefaultsComeFromTheLastDesignAndTheLastDiameter) {
   s.state.boxTuning = 35;
   s.state.boxVolume = 2;
   s.run(ventLengthCalculator);
-  EXPECT_EQ(s.trimmedRow(6), kDiameterQuestion + " 3.00 INCHES):");
-  EXPECT_EQ(s.trimmedRow(9), kTuningQuestion + " 35.00 HERTZ):");
-  EXPECT_EQ(s.trimmedRow(12), kVolumeQuestion + "  2.0000 CUBIC FEET):");
-  EXPECT_EQ(s.trimmedRow(16), "THE VENT LENGTH=  5.58 INCHES");
+  EXPECT_TRUE(rowsAre(s, {{6, kDiameterQuestion + " 3.00 INCHES):"},
+                          {9, kTuningQuestion + " 35.00 HERTZ):"},
+                          {12, kVolumeQuestion + "  2.0000 CUBIC FEET):"},
+                          {16, "THE VENT LENGTH=  5.58 INCHES"}}));
 }
 
 TEST(VentLength, ZeroDiameterAtStartIsRefusedAndTheRefusedValueIsOfferedNext) {
   Session s("\n30\n\n");
   s.run(ventLengthCalculator);
-  EXPECT_EQ(s.trimmedRow(6), kDiameterQuestion + " 0.00 INCHES):");
-  EXPECT_EQ(s.trimmedRow(7), "?");
-  EXPECT_EQ(s.trimmedRow(8), "GET SERIOUS!");
-  EXPECT_EQ(s.trimmedRow(9), kDiameterQuestion + " 0.00 INCHES):");
-  EXPECT_EQ(s.trimmedRow(10), "? 30");
-  EXPECT_EQ(s.trimmedRow(11), "GET SERIOUS!");
+  EXPECT_TRUE(rowsAre(s, 6,
+                      {
+                          kDiameterQuestion + " 0.00 INCHES):",
+                          "?",
+                          "GET SERIOUS!",
+                          kDiameterQuestion + " 0.00 INCHES):",
+                          "? 30",
+                          "GET SERIOUS!",
+                      }));
   // A default of ten or more fills the mask's first position: no blank after "IS".
-  EXPECT_EQ(s.trimmedRow(12), kDiameterQuestion + "30.00 INCHES):");
-  EXPECT_EQ(s.trimmedRow(13), "?");
-  EXPECT_EQ(s.trimmedRow(14), "GET SERIOUS!");
-  EXPECT_EQ(s.trimmedRow(15), kDiameterQuestion + "30.00 INCHES):");
-  EXPECT_EQ(s.trimmedRow(16), "?");
+  EXPECT_TRUE(rowsAre(s, 12,
+                      {
+                          kDiameterQuestion + "30.00 INCHES):",
+                          "?",
+                          "GET SERIOUS!",
+                          kDiameterQuestion + "30.00 INCHES):",
+                          "?",
+                      }));
   EXPECT_DOUBLE_EQ(s.state.lastTubeDiameter, 30);
 }
 
@@ -71,42 +78,45 @@ TEST(VentLength, ARefusedTuningRepeatsOnlyItsQuestionWithTheDesignsTuningAsDefau
   s.state.boxTuning = 4.5;
   s.state.boxVolume = 2;
   s.run(ventLengthCalculator);
-  EXPECT_EQ(s.trimmedRow(7), "? 3");
-  EXPECT_EQ(s.trimmedRow(8), "");
-  EXPECT_EQ(s.trimmedRow(9), kTuningQuestion + "  4.50 HERTZ):");
-  EXPECT_EQ(s.trimmedRow(10), "? 300");
-  EXPECT_EQ(s.trimmedRow(11), "GET SERIOUS!");
-  EXPECT_EQ(s.trimmedRow(12), kTuningQuestion + "  4.50 HERTZ):");  // not the refused 300
-  EXPECT_EQ(s.trimmedRow(13), "? 35");
-  EXPECT_EQ(s.trimmedRow(14), "");
-  EXPECT_EQ(s.trimmedRow(15), kVolumeQuestion + "  2.0000 CUBIC FEET):");
-  EXPECT_EQ(s.trimmedRow(16), "? 2");
-  EXPECT_EQ(s.trimmedRow(19), "THE VENT LENGTH=  5.58 INCHES");
-  EXPECT_EQ(s.trimmedRow(23), "HIT 'R' TO REPEAT, ANY OTHER FOR MAIN MENU");
+  EXPECT_TRUE(rowsAre(s, {{7, "? 3"},
+                          {8, ""},
+                          {9, kTuningQuestion + "  4.50 HERTZ):"},
+                          {10, "? 300"},
+                          {11, "GET SERIOUS!"},
+                          {12, kTuningQuestion + "  4.50 HERTZ):"},  // not the refused 300
+                          {13, "? 35"},
+                          {14, ""},
+                          {15, kVolumeQuestion + "  2.0000 CUBIC FEET):"},
+                          {16, "? 2"},
+                          {19, "THE VENT LENGTH=  5.58 INCHES"},
+                          {23, "HIT 'R' TO REPEAT, ANY OTHER FOR MAIN MENU"}}));
   EXPECT_DOUBLE_EQ(s.state.boxTuning, 4.5);
 
   // An empty answer takes the default, which is refused in its turn.
   Session empty("3\n\n");
   empty.state.boxTuning = 4.5;
   empty.run(ventLengthCalculator);
-  EXPECT_EQ(empty.trimmedRow(10), "?");
-  EXPECT_EQ(empty.trimmedRow(11), "GET SERIOUS!");
-  EXPECT_EQ(empty.trimmedRow(12), kTuningQuestion + "  4.50 HERTZ):");
-  EXPECT_EQ(empty.trimmedRow(13), "?");
+  EXPECT_TRUE(rowsAre(empty, 10,
+                      {
+                          "?",
+                          "GET SERIOUS!",
+                          kTuningQuestion + "  4.50 HERTZ):",
+                          "?",
+                      }));
 }
 
 TEST(VentLength, ARefusedVolumeRepeatsOnlyItsQuestion) {
   Session s("3\n35\n100\n2\nx");
   s.state.boxVolume = 1.25;
   s.run(ventLengthCalculator);
-  EXPECT_EQ(s.trimmedRow(10), "? 35");
-  EXPECT_EQ(s.trimmedRow(12), kVolumeQuestion + "  1.2500 CUBIC FEET):");
-  EXPECT_EQ(s.trimmedRow(13), "? 100");
-  EXPECT_EQ(s.trimmedRow(14), "GET SERIOUS!");
-  EXPECT_EQ(s.trimmedRow(15), kVolumeQuestion + "  1.2500 CUBIC FEET):");
-  EXPECT_EQ(s.trimmedRow(16), "? 2");
-  EXPECT_EQ(s.trimmedRow(19), "THE VENT LENGTH=  5.58 INCHES");
-  EXPECT_EQ(s.trimmedRow(23), "HIT 'R' TO REPEAT, ANY OTHER FOR MAIN MENU");
+  EXPECT_TRUE(rowsAre(s, {{10, "? 35"},
+                          {12, kVolumeQuestion + "  1.2500 CUBIC FEET):"},
+                          {13, "? 100"},
+                          {14, "GET SERIOUS!"},
+                          {15, kVolumeQuestion + "  1.2500 CUBIC FEET):"},
+                          {16, "? 2"},
+                          {19, "THE VENT LENGTH=  5.58 INCHES"},
+                          {23, "HIT 'R' TO REPEAT, ANY OTHER FOR MAIN MENU"}}));
 }
 
 TEST(VentLength, BoundsAreAcceptedAndValuesJustOutsideAreRefused) {
@@ -155,10 +165,10 @@ TEST(VentLength, RepeatOffersTheLastDiameterAndTheDesignsTuningAndVolumeAgain) {
     s.state.boxVolume = 1.5;
     s.run(ventLengthCalculator);
     EXPECT_TRUE(s.scriptEnded());
-    EXPECT_EQ(s.trimmedRow(1), std::string(21, ' ') + "VENT LENGTH CALCULATOR FOR ROUND TUBING");
-    EXPECT_EQ(s.trimmedRow(6), kDiameterQuestion + " 3.00 INCHES):");
-    EXPECT_EQ(s.trimmedRow(9), kTuningQuestion + " 40.00 HERTZ):");
-    EXPECT_EQ(s.trimmedRow(12), kVolumeQuestion + "  1.5000 CUBIC FEET):");
+    EXPECT_TRUE(rowsAre(s, {{1, std::string(21, ' ') + "VENT LENGTH CALCULATOR FOR ROUND TUBING"},
+                            {6, kDiameterQuestion + " 3.00 INCHES):"},
+                            {9, kTuningQuestion + " 40.00 HERTZ):"},
+                            {12, kVolumeQuestion + "  1.5000 CUBIC FEET):"}}));
   }
 }
 

@@ -33,11 +33,16 @@ bool clipToReach(double& x1, double& y1, double& x2, double& y2) {
     }
   }
   if (t0 > t1) return false;
-  const double nx1 = x1 + t0 * dx, ny1 = y1 + t0 * dy;
-  x2 = x1 + t1 * dx;
-  y2 = y1 + t1 * dy;
-  x1 = nx1;
-  y1 = ny1;
+  // Only an end point outside the reach moves: x1 + 1 * (x2 - x1) can miss x2 by one unit in the
+  // last place, enough to round a half the other way.
+  if (t1 < 1) {
+    x2 = x1 + t1 * dx;
+    y2 = y1 + t1 * dy;
+  }
+  if (t0 > 0) {
+    x1 += t0 * dx;
+    y1 += t0 * dy;
+  }
   return true;
 }
 

@@ -16,9 +16,28 @@ const std::string kEsc = ordinaryKey(27);
 const std::string kEnter = ordinaryKey(13);
 const std::string kLeft = extendedKey(scan::kLeft);
 
-char shownCharacter(char c) {
-  return c >= 32 && c <= 126 ? c : ' ';
-}
+// The input mark: the cell at the insertion point shown inverted on the canvas for as long as the
+// mark lives, so it is taken away again however the wait for a key ends (a key, ScriptEnded, the
+// window closing). The text screen has no mark.
+class InputMark {
+ public:
+  InputMark(Display& display, int row, int column)
+      : display_(display), shown_(!display.textMode), row_(row), column_(column) {
+    flip();
+  }
+  ~InputMark() { flip(); }
+  InputMark(const InputMark&) = delete;
+  InputMark& operator=(const InputMark&) = delete;
+
+ private:
+  void flip() {
+    if (shown_) display_.canvas.invertCell(row_, column_);
+  }
+  Display& display_;
+  bool shown_;
+  int row_;
+  int column_;
+};
 
 }  // namespace
 
@@ -53,7 +72,8 @@ void Console::clearScreen() {
 
 void Console::placeCursor(int row, int column) {
   const int lastRow = legendOn_ ? kGridRows - 1 : kGridRows;
-  if (row < 1 || row > lastRow || column < 1 || column > kGridColumns) throwFailure(kInvalidOperation);
+  if (row < 1 || row > lastRow || column < 1 || column > kGridColumns)
+    throwFailure(kInvalidOperation);
   row_ = row;
   column_ = column;
 }
@@ -123,17 +143,11 @@ std::string Console::readLine(std::string_view prompt) {
   writeUnfitted("? ");
   std::string line;
   for (;;) {
-    // The input mark: the cell at the insertion point shown inverted while a key is awaited.
-    const bool mark = !display_.textMode;
-    if (mark) display_.canvas.invertCell(row_, column_);
     std::string key;
-    try {
+    {
+      const InputMark mark(display_, row_, column_);
       key = waitKey();
-    } catch (...) {
-      if (mark) display_.canvas.invertCell(row_, column_);
-      throw;
     }
-    if (mark) display_.canvas.invertCell(row_, column_);
 
     if (key == kEnter) break;
     if (key.size() == 1 && key[0] >= 32 && key[0] <= 126) {

@@ -41,7 +41,8 @@ class Console {
   void drawLine(double x1, double y1, double x2, double y2);
   void drawBox(double x1, double y1, double x2, double y2);
 
-  // Throw Failure 27, 57 or 24 when the printer reports a fault.
+  // Bytes outside 32..126 print as blanks. Throw Failure 27, 57 or 24 when the printer reports a
+  // fault.
   void printText(std::string_view text);
   void printEndLine();
 

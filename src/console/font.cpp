@@ -214,6 +214,10 @@ const Canvas::Cell& glyph(unsigned char code) {
   return kGlyphs[code >= kFirstCode && code <= kLastCode ? code - kFirstCode : 0];
 }
 
+char shownCharacter(char c) {
+  return c >= kFirstCode && c <= kLastCode ? c : ' ';
+}
+
 int characterOf(const Canvas::Cell& bits) {
   const Entry* entry = findKey(keyOf(bits));
   return entry != nullptr ? entry->code : -1;

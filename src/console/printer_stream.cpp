@@ -1,6 +1,7 @@
 // The printer stream: one byte at a time, the status read after each.
 #include "console/printer_stream.h"
 
+#include "console/font.h"
 #include "state/failure.h"
 
 namespace korvane {
@@ -21,7 +22,9 @@ void PrinterStream::sendByte(std::uint8_t byte) {
 void PrinterStream::printText(std::string_view text) {
   if (column_ + static_cast<int>(text.size()) > 80) printEndLine();
   for (const char c : text) {
-    sendByte(static_cast<std::uint8_t>(c));
+    // Printed as the screen shows it: a control byte of a loaded name must not reach the printer
+    // as a command (ESC, form feed, a line end of its own).
+    sendByte(static_cast<std::uint8_t>(shownCharacter(c)));
     if (++column_ == 80) printEndLine();
   }
 }

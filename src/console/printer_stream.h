@@ -22,7 +22,8 @@ class PrinterStream {
  public:
   explicit PrinterStream(PrinterPort& port) : port_(port) {}
 
-  // Throws Failure 27, 57 or 24 at the byte whose status reports a fault; earlier bytes stay sent.
+  // Sends the text, each byte outside 32..126 as a blank, wrapping at column 80. Throws Failure
+  // 27, 57 or 24 at the byte whose status reports a fault; earlier bytes stay sent.
   void printText(std::string_view text);
   void printEndLine();
   int column() const { return column_; }

@@ -1,7 +1,7 @@
 // Menu item 5: inside dimensions in golden proportion for the current working volume.
 #include "design/design.h"
 #include "design/geometry.h"
-#include "design/prompts.h"
+#include "dialog/dialog.h"
 
 namespace korvane {
 namespace {
@@ -20,8 +20,10 @@ void enclosureDimensions(Console& con, DesignState& state) {
   skipLines(con, 3);
   for (const char* line : kGoldenIntro) writeLine(con, line);
   skipLines(con, 2);
-  const GoldenBox box = goldenProportion(state.boxVolume);
+  GoldenBox box;
+  box.grossVolume = grossVolumeOf(state.boxVolume);
   writeMaskedLine(con, "               ENCLOSURE VOLUME= ###.## CUBIC FEET", box.grossVolume);
+  goldenDimensions(state.boxVolume, box);
   con.endLine();
   writeMaskedLine(con, "                    HEIGHT =###.## INCHES", box.boxHeight);
   writeMaskedLine(con, "                    WIDTH  =###.## INCHES", box.boxWidth);

@@ -5,16 +5,17 @@
 
 namespace korvane {
 
-GoldenBox goldenProportion(double boxVolume) {
-  GoldenBox box;
-  box.grossVolume = mul(1.1, boxVolume);
+double grossVolumeOf(double boxVolume) {
+  return mul(1.1, boxVolume);
+}
+
+void goldenDimensions(double boxVolume, GoldenBox& box) {
   box.grossCubicInches = mul(mul(1728, boxVolume), 1.1);
   // A power below one in magnitude is taken of the magnitude, so a negative volume gives the
   // dimensions of its magnitude.
   box.boxWidth = power(box.grossCubicInches, 1.0 / 3.0);
   box.boxDepth = mul(0.618, box.boxWidth);
   box.boxHeight = mul(1.618, box.boxWidth);
-  return box;
 }
 
 void ventLength(PortTube& tube) {

@@ -12,10 +12,14 @@ struct GoldenBox {
   double boxHeight = 0;         // inches
 };
 
-// From boxVolume (cubic feet): the width is the cube root of the magnitude of the gross cubic
-// inches, the depth 0.618 and the height 1.618 times the width. Throws Failure 6 only for a
-// volume near the top of the double range.
-GoldenBox goldenProportion(double boxVolume);
+// In two steps, because the dialogue shows the gross volume before the rest is computed.
+// grossVolumeOf: boxVolume (cubic feet) plus ten per cent. Throws Failure 6 only for a volume near
+// the top of the double range.
+double grossVolumeOf(double boxVolume);
+// goldenDimensions: the gross cubic inches of boxVolume, then the width, the cube root of their
+// magnitude, the depth 0.618 and the height 1.618 times the width; grossVolume is left as it is.
+// Throws Failure 6 for a volume above about 1.04E305.
+void goldenDimensions(double boxVolume, GoldenBox& box);
 
 // The port tube's working values; the three answers go in, the rest comes out.
 struct PortTube {

@@ -2,6 +2,7 @@
 // repeat, print or back to the menu.
 #include "design/design.h"
 #include "design/prompts.h"
+#include "dialog/dialog.h"
 #include "response/response.h"
 
 namespace korvane {

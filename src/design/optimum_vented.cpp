@@ -3,6 +3,7 @@
 #include "design/alignment.h"
 #include "design/design.h"
 #include "design/prompts.h"
+#include "dialog/dialog.h"
 #include "response/response.h"
 
 namespace korvane {

@@ -3,6 +3,7 @@
 #include "design/design.h"
 #include "design/prompts.h"
 #include "design/sealed_search.h"
+#include "dialog/dialog.h"
 #include "numtext/number_text.h"
 #include "response/response.h"
 

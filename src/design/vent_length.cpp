@@ -2,7 +2,7 @@
 // for answers outside their ranges.
 #include "design/design.h"
 #include "design/geometry.h"
-#include "design/prompts.h"
+#include "dialog/dialog.h"
 
 namespace korvane {
 namespace {

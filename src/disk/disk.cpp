@@ -57,8 +57,6 @@ std::string joinPath(const std::string& directory, const std::string& name) {
 }
 
 FileDescriptor::~FileDescriptor() {
-  // Only descriptors with nothing left to lose are closed here; the written file's close is
-  // checked by its commit.
   if (fd >= 0) ::close(fd);
 }
 

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "disk/atomic_writer.h"
+#include "disk/file_descriptor.h"
+
 namespace korvane {
 
 // The failure code for an errno value of a file operation: 76 for a path that does not resolve,
@@ -25,15 +28,6 @@ struct PathParts {
 PathParts splitPath(const std::string& path);
 // name inside directory, the inverse of splitPath ("." gives name alone). Pure.
 std::string joinPath(const std::string& directory, const std::string& name);
-
-// An open file descriptor, closed when dropped: on every way out of its owner, a failure included.
-struct FileDescriptor {
-  int fd = -1;
-  FileDescriptor() = default;
-  ~FileDescriptor();
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-};
 
 // A regular file open for reading, closed by the destructor on every way out.
 class ReadFile {
@@ -54,13 +48,14 @@ class ReadFile {
   bool atEnd_ = false;
 };
 
-// The new content of a file, written to a hidden temporary file in the target's directory and put
-// in the target's place only by commit(). Until then the target is untouched; a replacement that is
-// never committed (any failure) removes its temporary file in the destructor.
+// The new content of a file, written by the atomic writer (disk/atomic_writer.h) and put in the
+// target's place only by commit(). Until then the target is untouched (unless the folder allows
+// only writing in place); a replacement that is never committed removes its temporary file.
 class ReplacementFile {
  public:
-  // Checks that target may be replaced (75 for a directory or a file that is not writable) and
-  // creates the temporary file with the target's permissions. Throws the mapped code.
+  // Checks that target may be replaced (75 for a directory, a pipe or device, or a file that is
+  // not writable) and creates the temporary file with the target's permissions. Throws the
+  // mapped code.
   explicit ReplacementFile(const std::string& target);
 
   // Writes every byte of bytes, going on after short writes; throws the mapped code (61 full).
@@ -69,18 +64,7 @@ class ReplacementFile {
   void commit();
 
  private:
-  // The hidden file being written: closed, and removed unless kept, when dropped.
-  struct Temporary {
-    std::string path;
-    FileDescriptor file;
-    bool kept = false;
-    Temporary() = default;
-    ~Temporary();
-    Temporary(const Temporary&) = delete;
-    Temporary& operator=(const Temporary&) = delete;
-  };
-  std::string target_;
-  Temporary temporary_;
+  AtomicWriter writer_;
 };
 
 // An entry of a directory listing.

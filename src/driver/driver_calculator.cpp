@@ -1,94 +1,57 @@
 // Menu item 1: a driver's Q values and compliance volume from impedance readings.
 #include <string>
-#include <utility>
 
-#include "arith/checked.h"
+#include "dialog/dialog.h"
 #include "driver/driver.h"
-#include "numtext/number_text.h"
+#include "driver/driver_formulas.h"
 
 namespace korvane {
 namespace {
 
-constexpr double kVasFactor = 1.149;
-
-bool yes(const std::string& key) {
-  return key == "Y" || key == "y";
+// The question for a frequency beside resonance where the impedance is the target.
+double askSideFrequency(Console& con, const char* side, double targetOhms) {
+  writeLine(con, std::string("ENTER THE FREQUENCY ") + side + " FREE AIR RESONANCE WHERE:");
+  writeMaskedLine(con, "Z= ##.## OHMS", targetOhms);
+  return con.readNumber("");
 }
 
 // Steps 1 to 11: the questions, each result stored the moment it is computed.
 void measure(Console& con, DesignState& state) {
-  con.clearScreen();
-  con.placeCursor(3, 25);
-  con.writeText("DRIVER PARAMETER CALCULATOR");
-  for (int i = 0; i < 4; ++i) con.endLine();
+  writeHeading(con, "DRIVER PARAMETER CALCULATOR");
+  skipLines(con, 3);
   state.driverName = con.readText("ENTER DRIVER NAME");
   state.re = con.readNumber("ENTER DC RESISTANCE OF VOICE COIL IN OHMS");
   state.fs = con.readNumber("ENTER FREE AIR RESONANCE IN HERTZ");
-  con.writeText(formatMasked("ENTER Z AT ##.## HERTZ (OHMS)", state.fs));
-  con.endLine();
-  const double zMax = con.readNumber("");
-
-  const double r0 = divide(zMax, state.re);
-  const double zTarget = mul(state.re, squareRoot(r0));
-
-  con.writeText("ENTER THE FREQUENCY BELOW FREE AIR RESONANCE WHERE:");
-  con.endLine();
-  con.writeText(formatMasked("Z= ##.## OHMS", zTarget));
-  con.endLine();
-  const double f1 = con.readNumber("");
-  con.writeText("ENTER THE FREQUENCY ABOVE FREE AIR RESONANCE WHERE:");
-  con.endLine();
-  con.writeText(formatMasked("Z= ##.## OHMS", zTarget));
-  con.endLine();
-  const double f2 = con.readNumber("");
-
-  state.qms = divide(mul(state.fs, squareRoot(r0)), sub(f2, f1));
-  state.qes = divide(state.qms, sub(r0, 1));
-  state.qts = divide(mul(state.qms, state.qes), add(state.qms, state.qes));
-
+  writeMaskedLine(con, "ENTER Z AT ##.## HERTZ (OHMS)", state.fs);
+  const ImpedancePeak peak = impedancePeak(state, con.readNumber(""));
+  const double belowHz = askSideFrequency(con, "BELOW", peak.targetOhms);
+  const double aboveHz = askSideFrequency(con, "ABOVE", peak.targetOhms);
+  driverQs(state, peak, belowHz, aboveHz);
   const double testBoxVolume = con.readNumber("ENTER THE TEST BOX VOLUME IN CUBIC FEET");
-  const double fcTest = con.readNumber("ENTER THE RESONANT FREQUENCY IN BOX");
-  state.vas = mul(mul(sub(power(divide(fcTest, state.fs), 2), 1), kVasFactor), testBoxVolume);
+  driverCompliance(state, testBoxVolume, con.readNumber("ENTER THE RESONANT FREQUENCY IN BOX"));
 }
 
 void showResults(Console& con, const DesignState& state) {
-  con.clearScreen();
-  con.placeCursor(3, 25);
-  con.writeText("DRIVER PARAMETERS");
-  con.endLine();
-  con.writeText(state.driverName);
-  for (int i = 0; i < 3; ++i) con.endLine();
-  const std::pair<const char*, double> rows[] = {
-      {"VOICE COIL RESISTANCE= ##.## OHMS", state.re},
-      {"FREE AIR RESONANCE= ##.## HERTZ", state.fs},
-      {"Q (MECHANICAL)= #.####", state.qms},
-      {"Q (ELECTRICAL)= #.####", state.qes},
-      {"Q (TOTAL)= #.#### (THIS IS THE Q SUB TS VALUE)", state.qts},
-      {"V SUB AS= ##.## CUBIC FEET", state.vas},
-  };
-  for (const auto& [mask, value] : rows) {
-    con.writeText(formatMasked(mask, value));
-    con.endLine();
-  }
+  writeHeading(con, "DRIVER PARAMETERS");
+  writeLine(con, state.driverName);
+  skipLines(con, 2);
+  writeMaskedLine(con, "VOICE COIL RESISTANCE= ##.## OHMS", state.re);
+  writeMaskedLine(con, "FREE AIR RESONANCE= ##.## HERTZ", state.fs);
+  writeMaskedLine(con, "Q (MECHANICAL)= #.####", state.qms);
+  writeMaskedLine(con, "Q (ELECTRICAL)= #.####", state.qes);
+  writeMaskedLine(con, "Q (TOTAL)= #.#### (THIS IS THE Q SUB TS VALUE)", state.qts);
+  writeMaskedLine(con, "V SUB AS= ##.## CUBIC FEET", state.vas);
 }
 
-void printReport(Console& con, const DesignState& state) {
-  con.printText("DRIVER PARAMETERS FOR " + state.driverName);
-  con.printEndLine();
-  con.printEndLine();
-  const std::pair<const char*, double> lines[] = {
-      {"VOICE COIL RESISTANCE (DC)= ##.# OHMS", state.re},
-      {"FREE AIR RESONANCE= ##.# HERTZ", state.fs},
-      {"Q (MECHANICAL)      QMS= #.####", state.qms},
-      {"Q (ELECTRICAL)      QES= #.####", state.qes},
-      {"Q (TOTAL SYSTEM)    QTS= #.####", state.qts},
-      {"COMPLIANCE          VAS= ##.## CUBIC FEET", state.vas},
-  };
-  for (const auto& [mask, value] : lines) {
-    con.printText(formatMasked(mask, value));
-    con.printEndLine();
-  }
-  for (int i = 0; i < 3; ++i) con.printEndLine();
+void printResults(Console& con, const DesignState& state) {
+  printReport(con, "DRIVER PARAMETERS FOR ", state.driverName,
+              {{"VOICE COIL RESISTANCE (DC)= ##.# OHMS", state.re},
+               {"FREE AIR RESONANCE= ##.# HERTZ", state.fs},
+               {"Q (MECHANICAL)      QMS= #.####", state.qms},
+               {"Q (ELECTRICAL)      QES= #.####", state.qes},
+               {"Q (TOTAL SYSTEM)    QTS= #.####", state.qts},
+               {"COMPLIANCE          VAS= ##.## CUBIC FEET", state.vas}},
+              3);
 }
 
 }  // namespace
@@ -97,16 +60,11 @@ void driverCalculator(Console& con, DesignState& state) {
   do {
     measure(con, state);
     showResults(con, state);
-    con.endLine();
-    con.endLine();
-    con.writeText("DO YOU WANT THIS DATA SENT TO THE PRINTER (Y/N)");
-    con.endLine();
-    state.answer = con.waitKey();
-    if (yes(state.answer)) printReport(con, state);
-    con.writeText("ANOTHER DRIVER (Y/N)");
-    con.endLine();
-    state.keyPress = con.waitKey();
-  } while (yes(state.keyPress));
+    skipLines(con, 2);
+    writeLine(con, "DO YOU WANT THIS DATA SENT TO THE PRINTER (Y/N)");
+    if (takeYesNo(con, state.answer)) printResults(con, state);
+    writeLine(con, "ANOTHER DRIVER (Y/N)");
+  } while (takeYesNo(con, state.keyPress));
 }
 
 }  // namespace korvane

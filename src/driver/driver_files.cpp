@@ -1,4 +1,5 @@
 // Menu items 7 and 8: loading the current driver from a .DRI file and saving it to one.
+#include "dialog/dialog.h"
 #include "disk/disk.h"
 #include "driver/driver.h"
 #include "driver/driver_file_format.h"
@@ -7,10 +8,6 @@
 
 namespace korvane {
 namespace {
-
-void endLines(Console& con, int count) {
-  for (int i = 0; i < count; ++i) con.endLine();
-}
 
 // The name asked for on rows of their own until one is not empty, then ".DRI" added.
 void askFileName(Console& con, DesignState& state) {
@@ -26,11 +23,10 @@ void loadDriverFile(Console& con, DesignState& state) {
   con.clearScreen();
   con.endLine();
   con.writeText("THESE ARE THE DRIVER FILES AVAILABLE ON THIS DISK");
-  endLines(con, 2);
+  skipLines(con, 2);
   if (listDriverFiles(con) == 0) throwFailure(kFileNotFound);
-  endLines(con, 3);
-  con.writeText("ENTER FILENAME YOU WISH TO LOAD (NO EXT.)");
-  con.endLine();
+  skipLines(con, 3);
+  writeLine(con, "ENTER FILENAME YOU WISH TO LOAD (NO EXT.)");
   askFileName(con, state);
   ReadFile file(driverFilePath(state.fileName));
   FieldReader reader([&file] { return file.readByte(); });
@@ -40,16 +36,13 @@ void loadDriverFile(Console& con, DesignState& state) {
 void saveDriverFile(Console& con, DesignState& state) {
   con.clearScreen();
   con.endLine();
-  con.writeText("THESE ARE THE DRIVER FILES AVAILABLE ON THIS DISK . . .");
-  con.endLine();
+  writeLine(con, "THESE ARE THE DRIVER FILES AVAILABLE ON THIS DISK . . .");
   listDriverFiles(con);
-  endLines(con, 3);
-  con.writeText("ENTER FILENAME FOR CURRENT DRIVER (NO EXT.)");
-  con.endLine();
+  skipLines(con, 3);
+  writeLine(con, "ENTER FILENAME FOR CURRENT DRIVER (NO EXT.)");
   askFileName(con, state);
   con.endLine();
-  con.writeText("SAVING DRIVER DATA TO DISK . . .");
-  con.endLine();
+  writeLine(con, "SAVING DRIVER DATA TO DISK . . .");
   ReplacementFile file(driverFilePath(state.fileName));
   for (const std::string& line : driverFileLines(state)) file.write(line);
   file.commit();

@@ -1,9 +1,12 @@
 // The response graph: frame, grid, labels and the curve of responseDb over a logarithmic
 // frequency axis, then a wait for any key.
+#include "response/response_graph.h"
+
 #include <cmath>
 #include <string>
 
 #include "arith/checked.h"
+#include "dialog/dialog.h"
 #include "numtext/number_text.h"
 #include "response/response.h"
 #include "response/response_model.h"
@@ -55,11 +58,7 @@ void writeLabels(Console& con) {
   con.writeText(" 20               40        60     80   100");
   con.writeText("      140     200");
   con.endLine();
-  for (const Label& label : kLabels) {
-    con.placeCursor(label.row, label.column);
-    con.writeText(label.text);
-    con.endLine();
-  }
+  for (const Label& label : kLabels) writeLineAt(con, label.row, label.column, label.text);
 }
 
 void drawCurve(Console& con, DesignState& state) {
@@ -90,15 +89,11 @@ void responseGraph(Console& con, DesignState& state) {
   writeLabels(con);
   drawCurve(con, state);
 
-  con.placeCursor(1, 10);
-  con.writeText(state.driverName);
-  con.endLine();
+  writeLineAt(con, 1, 10, state.driverName);
   con.placeCursor(23, 10);
   con.writeText("VB=" + formatMasked("##.##", state.boxVolume) + " FT^3");
   if (state.designKind == "PORTED") {
-    con.placeCursor(23, 56);
-    con.writeText("FB=" + formatMasked("##.#", state.boxTuning) + " HZ.");
-    con.endLine();
+    writeLineAt(con, 23, 56, "FB=" + formatMasked("##.#", state.boxTuning) + " HZ.");
   }
   state.keyPress = con.waitKey();
 }

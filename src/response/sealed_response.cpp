@@ -1,6 +1,7 @@
 // The sealed-box model: a second-order high-pass of corner fc and quality qtc, evaluated at the
 // 37 table frequencies.
 #include "arith/checked.h"
+#include "dialog/dialog.h"
 #include "response/response.h"
 #include "response/response_model.h"
 
@@ -21,10 +22,8 @@ void fillSealedTable(DesignState& state, double fc, double qtc) {
 }
 
 void sealedResponse(Console& con, DesignState& state, double fc, double qtc) {
-  con.endLine();
-  con.endLine();
-  con.writeText("CALCULATING . . .");
-  con.endLine();
+  skipLines(con, 2);
+  writeLine(con, "CALCULATING . . .");
   fillSealedTable(state, fc, qtc);
 }
 

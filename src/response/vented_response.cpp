@@ -1,6 +1,7 @@
 // The vented-box model: a fourth-order high-pass in the tuning and compliance ratios, with a
 // fixed box-loss Q of 7, evaluated at the 37 table frequencies.
 #include "arith/checked.h"
+#include "dialog/dialog.h"
 #include "response/response.h"
 #include "response/response_model.h"
 
@@ -42,14 +43,13 @@ double ventedLevel(const DesignState& state, const VentedTerms& terms, int freqH
   const double x3 = power(x, 3);
 
   const double x2k2 = mul(x2, terms.k2);
-  const double real = add(sub(x4, x2k2), terms.tuningRatioSq);
-  const double re = power(real, 2);
+  const double realSq = power(add(sub(x4, x2k2), terms.tuningRatioSq), 2);
 
   const double xk1 = mul(x, terms.k1);
   const double x3k3 = mul(x3, terms.k3);
-  const double im = power(sub(xk1, x3k3), 2);
+  const double imaginarySq = power(sub(xk1, x3k3), 2);
 
-  const double magnitude = power(add(im, re), 0.5);
+  const double magnitude = power(add(imaginarySq, realSq), 0.5);
   const double logOfRatio = naturalLog(divide(x4, magnitude));
   return mul(divide(logOfRatio, naturalLog(10)), 20);
 }
@@ -60,10 +60,8 @@ void fillVentedTable(DesignState& state) {
 }
 
 void ventedResponse(Console& con, DesignState& state) {
-  con.endLine();
-  con.endLine();
-  con.writeText("CALCULATING . . . .");
-  con.endLine();
+  skipLines(con, 2);
+  writeLine(con, "CALCULATING . . . .");
   fillVentedTable(state);
 }
 

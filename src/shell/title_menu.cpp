@@ -1,7 +1,6 @@
 // The title picture, the main menu with its error trap, and the exit.
-#include <string_view>
-
 #include "design/design.h"
+#include "dialog/dialog.h"
 #include "driver/driver.h"
 #include "numtext/number_text.h"
 #include "shell/shell.h"
@@ -27,19 +26,13 @@ constexpr MenuItem kMenu[] = {
     {"9. EXIT THE PROGRAM", nullptr},
 };
 
-void writeAt(Console& con, int row, int column, std::string_view text) {
-  con.placeCursor(row, column);
-  con.writeText(text);
-  con.endLine();
-}
-
 // Draws the menu and takes keys until one types a digit from 1 to 9; returns that digit.
 int menuPass(Console& con, DesignState& state) {
   con.clearScreen();
   state.designKind = "NULL";
-  writeAt(con, 3, 25, "LOUDSPEAKER ANALYSIS PROGRAM");
-  for (int i = 0; i < 9; ++i) writeAt(con, 10 + i, 20, kMenu[i].text);
-  writeAt(con, 22, 28, "ENTER SELECTION (1-9)");
+  writeLineAt(con, 3, 25, "LOUDSPEAKER ANALYSIS PROGRAM");
+  for (int i = 0; i < 9; ++i) writeLineAt(con, 10 + i, 20, kMenu[i].text);
+  writeLineAt(con, 22, 28, "ENTER SELECTION (1-9)");
   for (;;) {
     // The key queue is read by a blocking wait: nothing spins while the menu waits.
     state.menuChoice = con.waitKey();
@@ -51,23 +44,20 @@ int menuPass(Console& con, DesignState& state) {
 }  // namespace
 
 void titleScreen(Console& con, DesignState& state) {
-  // Any failure from here on ends at a new menu pass; the title has none of its own.
-  try {
-    con.selectGraphicsScreen();
-    con.keyLegendOff();
-    con.clearScreen();
-    con.drawBox(150, 75, 190, 120);
-    con.drawLine(190, 85, 300, 50);
-    con.drawLine(190, 110, 300, 145);
-    con.drawLine(300, 50, 300, 145);
-    writeAt(con, 11, 40, "KORVANE");
-    writeAt(con, 13, 40, "FOR THE IBM COMPATABLE COMPUTER");
-    writeAt(con, 15, 40, "REV  2.06");
-    state.keyPress = con.waitKey();
-    state.graphFreqScale = 0.05;
-  } catch (const Failure& failure) {
-    errorTrap(con, failure.code);
-  }
+  // Every place and line here lies on the grid, so the title cannot fail: the menu loop below is
+  // the one place a Failure is caught.
+  con.selectGraphicsScreen();
+  con.keyLegendOff();
+  con.clearScreen();
+  con.drawBox(150, 75, 190, 120);
+  con.drawLine(190, 85, 300, 50);
+  con.drawLine(190, 110, 300, 145);
+  con.drawLine(300, 50, 300, 145);
+  writeLineAt(con, 11, 40, "KORVANE");
+  writeLineAt(con, 13, 40, "FOR THE IBM COMPATABLE COMPUTER");
+  writeLineAt(con, 15, 40, "REV  2.06");
+  state.keyPress = con.waitKey();
+  state.graphFreqScale = 0.05;
   mainMenu(con, state);
 }
 

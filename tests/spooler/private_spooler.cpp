@@ -2,27 +2,16 @@
 // and waits that block on inotify until the server or its printer writes something.
 #include "private_spooler.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/inotify.h>
-#include <sys/socket.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
-extern char** environ;
+#include "spooler_test_tools.h"
 
 namespace korvane::testing {
 namespace {
@@ -32,7 +21,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kStartTime = std::chrono::seconds(30);
 constexpr auto kWaitTime = std::chrono::seconds(20);
-constexpr int kStopMs = 10000;
 constexpr const char* kTools =
     "cupsd lpadmin lpstat cupsenable cupsdisable cupsaccept cupsreject cancel";
 constexpr const char* kInstall =
@@ -64,6 +52,10 @@ const fs::path& processFolder() {
     Folder() {
       std::string name = (fs::temp_directory_path() / "korvane-cupsd-XXXXXX").string();
       if (mkdtemp(name.data()) != nullptr) path = name;
+      // Open to every user to pass: cupsd runs its filters as its own user.
+      std::error_code ignored;
+      fs::permissions(path, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add,
+                      ignored);
     }
     ~Folder() {
       std::error_code ignored;
@@ -74,31 +66,8 @@ const fs::path& processFolder() {
   return folder.path;
 }
 
-// Runs a shell line; its exit status (-1 when it did not exit), with what it wrote in *output.
-int shell(const std::string& line, std::string* output = nullptr) {
-  FILE* pipe = popen((line + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return -1;
-  std::string text;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-  const int status = pclose(pipe);
-  if (output != nullptr) *output = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string firstLine(const std::string& text) {
   return text.substr(0, text.find('\n'));
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::string& text, fs::perms perms) {
-  std::ofstream(path, std::ios::binary) << text;
-  fs::permissions(path, perms);
 }
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
@@ -108,47 +77,6 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
   }
   return text;
 }
-
-// A TCP port on the loopback that nothing listens on just now.
-int freePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-                     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0;
-  close(fd);
-  return bound ? ntohs(address.sin_port) : 0;
-}
-
-// Wakes whenever a file in one of the folders is created, written or renamed.
-class FolderWatch {
- public:
-  explicit FolderWatch(const std::vector<fs::path>& folders)
-      : fd_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
-    for (const fs::path& folder : folders) {
-      inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_MODIFY);
-    }
-  }
-  ~FolderWatch() { close(fd_); }
-  FolderWatch(const FolderWatch&) = delete;
-  FolderWatch& operator=(const FolderWatch&) = delete;
-
-  // Blocks until a file is written or the deadline passes; false at the deadline.
-  bool wait(Clock::time_point deadline) const {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    pollfd ready{fd_, POLLIN, 0};
-    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
-    char events[4096];
-    while (read(fd_, events, sizeof events) > 0) {
-    }
-    return true;
-  }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -171,13 +99,7 @@ PrivateSpooler::~PrivateSpooler() {
 
 void PrivateSpooler::stop() {
   if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  kill(pid_, SIGCONT);  // a paused cupsd takes the signal only once it runs
-  const int exited = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
-  pollfd ready{exited, POLLIN, 0};
-  if (exited < 0 || poll(&ready, 1, kStopMs) <= 0) kill(pid_, SIGKILL);
-  if (exited >= 0) close(exited);
-  waitpid(pid_, nullptr, 0);
+  stopProcess(pid_);
   pid_ = 0;
 }
 
@@ -230,12 +152,15 @@ void PrivateSpooler::start() {
   std::string serverBin;
   if (shell("cups-config --serverbin", &serverBin) != 0) serverBin = "/usr/lib/cups";
   serverBin = firstLine(serverBin);
-  // cupsd's own helpers (cups-exec runs every backend) from the system; backends only ours.
+  // cupsd's own helpers (cups-exec runs every backend) and filters from the system; of the
+  // backends only ours and ipp, for a network printer on the loopback.
   for (const fs::directory_entry& entry : fs::directory_iterator(serverBin, ignored)) {
     if (entry.path().filename() != "backend") {
       fs::create_symlink(entry.path(), root_ / "bin" / entry.path().filename(), ignored);
     }
   }
+  fs::create_symlink(fs::path(serverBin) / "backend" / "ipp", root_ / "bin" / "backend" / "ipp",
+                     ignored);
   writeFiles();
   setPrinter("print");
 
@@ -250,18 +175,8 @@ void PrivateSpooler::start() {
   cupsd = firstLine(cupsd);
   const std::string conf = (root_ / "conf" / "cupsd.conf").string();
   const std::string files = (root_ / "conf" / "cups-files.conf").string();
-  const std::string out = (root_ / "log" / "cupsd.out").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  const char* argv[] = {cupsd.c_str(), "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr};
-  const int spawned =
-      posix_spawn(&pid_, cupsd.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    pid_ = 0;
+  pid_ = spawnLogged({cupsd, "-f", "-c", conf, "-s", files}, root_ / "log" / "cupsd.out");
+  if (pid_ == 0) {
     fail("cannot start " + cupsd);
     return;
   }

@@ -1,13 +1,19 @@
 // korvane-replay without --printer prints through the system's spooler, as the program does: a
-// report is one job, byte for byte, and a stopped spooler or a disabled queue gives the printer
-// message at once, with the menu back and the values typed before kept.
+// report is one job, byte for byte on a raw queue and rendered as lp renders the same text on a
+// driverless printer's queue, and a stopped spooler or a disabled queue gives the printer message
+// at once, with the menu back and the values typed before kept.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "driverless_printer.h"
 #include "private_spooler.h"
+#include "spooler_test_tools.h"
+#include "support/drivers.h"
 #include "support/printer_lines.h"
 #include "support/replay.h"
 #include "support/screen_log.h"
@@ -69,6 +75,14 @@ TEST_F(ReplaySpooler, TheDriverAndSealedReportsAreAJobEachByteForByte) {
   EXPECT_EQ(spooler.printed(), (std::vector<std::string>{kDriverReport, kSealedReport}));
 }
 
+TEST_F(ReplaySpooler, ALoadedNameWithControlBytesReachesTheQueueAsBlanks) {
+  folder.write("HOSTILE.DRI", kHostileFile);
+  const ReplayResult result = folder.run(" 7hostile\n4\n0.35\n\n\n0.707\nnny");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  ASSERT_TRUE(spooler.waitFor([&] { return !spooler.printed().empty(); }));
+  EXPECT_EQ(spooler.printed(), (std::vector<std::string>{sealedWorkedReport(kHostileShown)}));
+}
+
 TEST_F(ReplaySpooler, AStoppedSpoolerGivesThePrinterMessage) {
   spooler.stop();
   expectOutOfPaper();
@@ -77,6 +91,121 @@ TEST_F(ReplaySpooler, AStoppedSpoolerGivesThePrinterMessage) {
 TEST_F(ReplaySpooler, ADisabledQueueGivesThePrinterMessage) {
   ASSERT_TRUE(spooler.command(std::string("cupsdisable ") + kTestQueue));
   expectOutOfPaper();
+}
+
+// A PDF's first page as pdftoppm draws it at 72 dpi, one grey byte a pixel, and its page count.
+struct Rendering {
+  int pages = 0;
+  int width = 0;
+  std::string pixels;
+};
+
+Rendering render(const std::filesystem::path& pdf, const ReplayFolder& folder) {
+  Rendering page;
+  std::string info;
+  shell("pdfinfo '" + pdf.string() + "'", &info);
+  const std::size_t at = info.find("\nPages:");
+  if (at != std::string::npos) page.pages = std::atoi(info.c_str() + at + 7);
+  const std::string picture = (folder.path() / "page").string();
+  if (shell("pdftoppm -r 72 -gray -singlefile '" + pdf.string() + "' '" + picture + "'") != 0) {
+    return page;
+  }
+  const std::string pgm = readFile(picture + ".pgm");
+  int height = 0;
+  int header = 0;
+  if (std::sscanf(pgm.c_str(), "P5 %d %d 255%n", &page.width, &height, &header) == 2) {
+    page.pixels = pgm.substr(static_cast<std::size_t>(header) + 1);
+  }
+  return page;
+}
+
+// The lines of print on a page: runs of pixel rows with any dark pixel.
+int printedLines(const Rendering& page) {
+  int lines = 0;
+  bool inLine = false;
+  for (std::size_t row = 0; page.width > 0 && row * page.width < page.pixels.size(); ++row) {
+    const std::string_view pixels(page.pixels.data() + row * page.width, page.width);
+    const bool dark = std::any_of(pixels.begin(), pixels.end(),
+                                  [](char grey) { return static_cast<unsigned char>(grey) < 128; });
+    lines += dark && !inLine ? 1 : 0;
+    inLine = dark;
+  }
+  return lines;
+}
+
+int textLines(const std::string& report) {
+  int lines = 0;
+  for (std::size_t at = 0, end = 0; (end = report.find("\r\n", at)) != std::string::npos;
+       at = end + 2) {
+    lines += end > at ? 1 : 0;
+  }
+  return lines;
+}
+
+// The default queue is an IPP Everywhere queue (lpadmin -m everywhere) on an emulated printer
+// that takes PDF, as an office printer does: CUPS renders each text job to a PDF page.
+class DriverlessReplay : public ReplaySpooler {
+ protected:
+  void SetUp() override {
+    ReplaySpooler::SetUp();
+    if (IsSkipped()) return;
+    if (!printer.running()) {
+      GTEST_SKIP() << "no emulated printer for this test: " << printer.whyNot();
+    }
+    if (shell("command -v pdftoppm pdfinfo && test -x \"$(cups-config "
+              "--serverbin)/filter/texttopdf\"") != 0) {
+      GTEST_SKIP() << "CUPS' text filter or poppler's tools are missing (apt-get install "
+                      "--no-install-recommends cups-filters poppler-utils)";
+    }
+    std::string output;
+    ASSERT_TRUE(spooler.command(
+        "lpadmin -p everywhere -E -v " + printer.uri() + " -m everywhere && lpadmin -d everywhere",
+        &output))
+        << output;
+  }
+
+  // Blocks until the printer holds that many documents and the spooler has no job left.
+  bool waitForDocuments(std::size_t count) {
+    return spooler.waitFor([&] {
+      std::string jobs;
+      return printer.documents().size() >= count && spooler.command("lpstat -o", &jobs) &&
+             jobs.empty();
+    });
+  }
+
+  // The spooler's view of its queues and jobs, for a failure's message.
+  std::string spoolerState() const {
+    std::string state;
+    spooler.command("lpstat -t -l", &state);
+    return state;
+  }
+
+  DriverlessPrinter printer;
+};
+
+TEST_F(DriverlessReplay, EachReportIsOnePageRenderedAsLpRendersItsText) {
+  const ReplayResult result = folder.run(std::string(kDriverPrinted) + kSealedPrinted);
+  EXPECT_EQ(result.status, 0) << result.errors;
+  ASSERT_TRUE(waitForDocuments(2)) << spoolerState();
+  ASSERT_EQ(printer.documents().size(), 2U);
+  const std::vector<std::string> reports{kDriverReport, kSealedReport};
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    folder.write("report.txt", reports[i]);
+    ASSERT_TRUE(spooler.command("lp -d everywhere -o document-format=text/plain '" +
+                                (folder.path() / "report.txt").string() + "'"));
+    ASSERT_TRUE(waitForDocuments(3 + i)) << spoolerState();
+  }
+  const std::vector<std::filesystem::path> documents = printer.documents();
+  ASSERT_EQ(documents.size(), 4U);
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    SCOPED_TRACE(documents[i].filename().string());
+    const Rendering printed = render(documents[i], folder);
+    const Rendering expected = render(documents[i + 2], folder);
+    EXPECT_EQ(printed.pages, 1);
+    EXPECT_EQ(printedLines(printed), textLines(reports[i]));
+    EXPECT_FALSE(printed.pixels.empty());
+    EXPECT_TRUE(printed.pixels == expected.pixels) << "the page differs from lp's of the same text";
+  }
 }
 
 }  // namespace

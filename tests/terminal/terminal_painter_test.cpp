@@ -128,7 +128,8 @@ TEST(TerminalPainter, SendsOnlyChangedCellsWithFewPlacements) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScreenCells wanted = blankCells();
-    for (const auto& [row, column] : c.changed) wanted[at(row, column)] = "X";
+    // Not = "X": GCC 12 at -O3 warns falsely (-Wrestrict) on assigning that literal here.
+    for (const auto& [row, column] : c.changed) wanted[at(row, column)] = std::string(1, 'X');
     EXPECT_EQ(paintChanges(blankCells(), wanted), c.bytes);
   }
 }

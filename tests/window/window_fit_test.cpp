@@ -1,5 +1,5 @@
-// The window's 4:3 fitting: where the canvas goes in outputs of every shape, and the size the
-// window opens at.
+// The window's 4:3 fitting: where the canvas goes in outputs of every shape, the whole-number
+// prescale of its sharp scaling, and the sizes the window opens at and may shrink to.
 #include "platform/window/window_fit.h"
 
 #include <gtest/gtest.h>
@@ -48,19 +48,49 @@ TEST(WindowFit, PicturePixelsAreTwoPointFourTimesAsTallAsWide) {
   }
 }
 
-TEST(WindowFit, OpensAtTheLargestWholeMultipleThatFitsTheDesktop) {
+TEST(WindowFit, OpensAtTheLargestSizeWhoseCanvasRowsAreWholeScreenRows) {
   const FitCase cases[] = {
-      {1920, 1080, {0, 0, 1280, 960}},
-      {1920, 1040, {0, 0, 1280, 960}},  // room left for the title bar exactly
-      {1920, 1039, {0, 0, 640, 480}},
-      {1366, 768, {0, 0, 640, 480}},
-      {3840, 2160, {0, 0, 2560, 1920}},
-      {600, 400, {0, 0, 427, 320}},  // too small for 640 x 480: the largest 4:3 that fits
-      {0, 0, {0, 0, 640, 480}},      // nothing known about the desktop
+      {1920, 1080, {0, 0, 1333, 1000}},  // 5 rows a canvas row, room left for the title bar exactly
+      {1920, 1079, {0, 0, 1067, 800}},
+      {1366, 768, {0, 0, 800, 600}},
+      {1024, 768, {0, 0, 800, 600}},
+      {2560, 1440, {0, 0, 1600, 1200}},
+      {3840, 2160, {0, 0, 2667, 2000}},
+      {1100, 1300, {0, 0, 1067, 800}},  // a tall desktop: the width decides
+      {1024, 600, {0, 0, 693, 520}},    // too small for 800 x 600: the largest 4:3 that fits
+      {600, 400, {0, 0, 427, 320}},
+      {0, 0, {0, 0, 640, 480}},  // nothing known about the desktop
   };
   for (const FitCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
-    EXPECT_EQ(initialWindowSize(c.width, c.height), c.picture);
+    const PixelRect got = initialWindowSize(c.width, c.height);
+    EXPECT_EQ(got, c.picture) << got.width << " x " << got.height;
+    // The picture fills the window it opens.
+    EXPECT_EQ(fitPicture(got.width, got.height), (PixelRect{0, 0, got.width, got.height}));
+  }
+}
+
+TEST(WindowFit, NeverShrinksBelowTheCanvasWidthUnlessTheDesktopIsSmaller) {
+  EXPECT_EQ(minimumWindowSize({0, 0, 1333, 1000}), (PixelRect{0, 0, 640, 480}));
+  EXPECT_EQ(minimumWindowSize({0, 0, 427, 320}), (PixelRect{0, 0, 427, 320}));
+}
+
+TEST(WindowFit, PrescalesToTheLargestWholeMultipleThatFits) {
+  const struct {
+    PixelRect picture;
+    Prescale prescale;
+  } cases[] = {
+      {{0, 0, 640, 480}, {1, 2}},      // 2.4 rows a canvas row: 2, then a smooth 1.2
+      {{0, 0, 1000, 750}, {1, 3}},     // 3.75
+      {{0, 0, 1333, 1000}, {2, 5}},    // whole rows: the smooth step only widens
+      {{240, 0, 1440, 1080}, {2, 5}},  // full screen on 1920 x 1080: 5.4
+      {{0, 0, 1280, 960}, {2, 4}},
+      {{0, 0, 427, 320}, {1, 1}},  // smaller than the canvas: the smooth step shrinks it
+      {{0, 0, 0, 0}, {1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.picture.width << " x " << c.picture.height);
+    EXPECT_EQ(prescaleFor(c.picture), c.prescale);
   }
 }
 

@@ -49,7 +49,10 @@ TEST(WindowPicture, TextModeDrawsTheRowsWithTheFont) {
   Display display;
   display.textMode = true;
   display.canvas.drawLine(0, 0, 639, 199);  // not shown in text mode
-  display.textRows[0] = "1" + std::string(7, ' ') + "2" + std::string(71, ' ');
+  // Rows start as 80 blanks. Cells set one by one: GCC 12 at -O3 warns falsely (-Wrestrict) on
+  // "1" + std::string(...).
+  display.textRows[0][0] = '1';
+  display.textRows[0][8] = '2';
   display.textRows[24] = "SHORT";  // a short row is blank to its end
   const Canvas picture = pictureOf(display);
   EXPECT_EQ(rowOf(picture, 1), display.textRows[0]);

@@ -1,6 +1,8 @@
 // korvane in a real window under Xvfb: keys typed with xdotool, a screenshot with PrtSc compared
-// bit for bit with korvane-replay's picture for the same keys, and the window closed, also while
-// a print waits on a spooler that trickles its answer.
+// bit for bit with korvane-replay's picture for the same keys and told in the title, the window
+// closed, also while a print waits on a spooler that trickles its answer; and the window's own
+// pixels, read from Xvfb's frame buffer: every canvas row the same height at a scale that is not
+// whole, and the picture back as it was after full screen.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -9,12 +11,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
+#include "support/pbm.h"
 #include "support/replay.h"
 #include "x_close.h"
 #ifdef KORVANE_HAVE_SPOOLER
@@ -47,11 +53,22 @@ constexpr Step kSteps[] = {
     {"key", "Return", "\n"},
 };
 
+// The sealed design of 0.35, 2 cubic feet and 30 Hz for a Q of 0.707, up to its response graph.
+constexpr Step kSealedGraph[] = {
+    {"type", "t4", "t4"},    {"key", "Return", "\n"}, {"type", ".35", ".35"},
+    {"key", "Return", "\n"}, {"type", "2", "2"},      {"key", "Return", "\n"},
+    {"type", "30", "30"},    {"key", "Return", "\n"}, {"type", ".707", ".707"},
+    {"key", "Return", "\n"}, {"type", "ny", "ny"},  // no volume change; draw the curve
+};
+
+constexpr int kLitLevel = 0xEE;  // the window's lit colour in each of red, green and blue
+
 // An X server of our own on a display number that nobody else uses, which Xvfb picks itself and
-// reports through -displayfd once it accepts connections.
+// reports through -displayfd once it accepts connections. With a frame buffer folder, Xvfb keeps
+// its screen there as the XWD file Xvfb_screen0.
 class Xvfb {
  public:
-  Xvfb(const std::string& program, const std::string& log) {
+  Xvfb(const std::string& program, const std::string& log, const std::string& frameBuffer = "") {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
     ChildOptions options;
@@ -60,6 +77,7 @@ class Xvfb {
     options.argv = {program,     "-displayfd", std::to_string(fds[1]),
                     "-screen",   "0",          "1280x1024x24",
                     "-nolisten", "tcp",        "-noreset"};
+    if (!frameBuffer.empty()) options.argv.insert(options.argv.end(), {"-fbdir", frameBuffer});
     options.passFd = fds[1];
     options.stderrPath = log;
     pid_ = startChild(options);
@@ -67,7 +85,8 @@ class Xvfb {
     pollfd ready{fds[0], POLLIN, 0};
     char number[16] = {};
     if (::poll(&ready, 1, kSeconds * 1000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0) {
-      display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+      // Not ":" + std::string(...): GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+      display_ = std::string(":").append(number, std::strcspn(number, "\n"));
     }
     ::close(fds[0]);
   }
@@ -82,6 +101,39 @@ class Xvfb {
  private:
   pid_t pid_ = -1;
   std::string display_;
+};
+
+// The green level of every pixel of a rectangle of Xvfb's screen, read from its XWD frame buffer
+// file (big-endian header of 25 words, then the colour map, then 32-bit pixels).
+class ScreenPixels {
+ public:
+  ScreenPixels(const std::string& xwd, int left, int top, int width, int height)
+      : width_(width), height_(height) {
+    auto word = [&xwd](int index) {
+      std::uint32_t value = 0;
+      for (int i = 0; i < 4; ++i)
+        value = value << 8 | static_cast<unsigned char>(xwd[index * 4 + i]);
+      return value;
+    };
+    if (xwd.size() < 100 || word(11) != 32) return;
+    const std::size_t start = word(0) + std::size_t{word(19)} * 12;
+    const std::size_t line = word(12);
+    if (start + line * (top + height) > xwd.size()) return;
+    for (int y = top; y < top + height; ++y) {
+      for (int x = left; x < left + width; ++x) {
+        levels_.push_back(static_cast<unsigned char>(xwd[start + line * y + 4 * x + 1]));
+      }
+    }
+  }
+  bool read() const { return !levels_.empty(); }
+  int level(int x, int y) const { return levels_[static_cast<std::size_t>(y * width_ + x)]; }
+  int height() const { return height_; }
+  bool operator==(const ScreenPixels&) const = default;
+
+ private:
+  int width_;
+  int height_;
+  std::vector<unsigned char> levels_;
 };
 
 class WindowUnderXvfb : public ::testing::Test {
@@ -101,7 +153,7 @@ class WindowUnderXvfb : public ::testing::Test {
     // In the sanitizer build, leaks inside the system's libraries are not korvane's.
     options.setEnv = {"DISPLAY=" + display,
                       "LSAN_OPTIONS=print_suppressions=0:suppressions=" KORVANE_LSAN_SUPPRESSIONS};
-    options.unsetEnv = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    options.unsetEnv = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "LPDEST", "PRINTER"};
     options.stdoutPath = (folder_.path() / ".out").string();
     options.stderrPath = (folder_.path() / ".err").string();
     return options;
@@ -138,10 +190,12 @@ class WindowUnderXvfb : public ::testing::Test {
     return true;
   }
 
-  // Starts korvane in a window on the display and gives it the keyboard; its window id, empty when
-  // none came.
-  std::string startInWindow(const std::string& display, ChildOptions options, pid_t& korvane) {
-    korvane = startChild(options);
+  // Starts korvane in a window on the display, with the environment's additions, and gives it
+  // the keyboard; its X window id.
+  std::string openWindow(const std::string& display, const std::vector<std::string>& env = {}) {
+    ChildOptions options = onDisplay(display, {KORVANE_PROGRAM, "--window"});
+    options.setEnv.insert(options.setEnv.end(), env.begin(), env.end());
+    korvane_ = startChild(options);
     const std::string found = xdotool(display, {"search", "--sync", "--name", "^KORVANE$"});
     const std::string window = found.substr(0, found.find('\n'));
     // Without a window manager nothing gives the window the keyboard but this.
@@ -149,7 +203,29 @@ class WindowUnderXvfb : public ::testing::Test {
     return window;
   }
 
+  // Types the steps and gives back the same keys in the headless runner's notation.
+  template <std::size_t N>
+  std::string type(const std::string& display, const Step (&steps)[N]) {
+    std::string replayKeys;
+    for (const Step& step : steps) {
+      xdotool(display, {step.command, "--delay", "20", step.argument});
+      replayKeys += step.replayKeys;
+    }
+    return replayKeys;
+  }
+
+  // The window's left and top on the screen.
+  std::pair<int, int> windowPosition(const std::string& display, const std::string& window) {
+    const std::string shell = xdotool(display, {"getwindowgeometry", "--shell", window});
+    auto value = [&shell](const std::string& name) {
+      const std::size_t at = shell.find("\n" + name + "=");
+      return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 2);
+    };
+    return {value("X"), value("Y")};
+  }
+
   ReplayFolder folder_;  // korvane's current folder
+  pid_t korvane_ = -1;
   std::string xvfbProgram_;
   std::string xdotoolProgram_;
 };
@@ -159,23 +235,20 @@ TEST_F(WindowUnderXvfb, PrtScSavesWhatReplayDrawsAndClosingEndsTheProgram) {
   ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start: " << folder_.read(".xvfb");
   const std::string& display = xvfb.display();
 
-  pid_t korvane = -1;
-  const std::string window =
-      startInWindow(display, onDisplay(display, {KORVANE_PROGRAM, "--window"}), korvane);
+  const std::string window = openWindow(display);
   ASSERT_FALSE(window.empty()) << "no window named KORVANE";
 
-  std::string replayKeys;
-  for (const Step& step : kSteps) {
-    xdotool(display, {step.command, "--delay", "20", step.argument});
-    replayKeys += step.replayKeys;
-  }
+  const std::string replayKeys = type(display, kSteps);
   // A resized window redraws itself; the screenshot is of the canvas, not of the window.
   xdotool(display, {"windowsize", window, "1000", "500"});
   xdotool(display, {"key", "Print"});
   ASSERT_TRUE(waitForScreenshot("SCREEN01.PNG")) << "no SCREEN01.PNG: " << folder_.read(".err");
+  // The title tells what PrtSc did, for two seconds.
+  xdotool(display, {"search", "--sync", "--name", "^KORVANE - saved SCREEN01\\.PNG$"});
+  xdotool(display, {"search", "--sync", "--name", "^KORVANE$"});
 
   ASSERT_TRUE(closeXWindow(display, std::stoul(window)));
-  EXPECT_EQ(waitChild(korvane, kSeconds), 0) << folder_.read(".err");
+  EXPECT_EQ(waitChild(korvane_, kSeconds), 0) << folder_.read(".err");
 
   ReplayFolder expected;
   ASSERT_EQ(expected.run(replayKeys, "--image expected.png --screen expected.txt").status, 0);
@@ -185,6 +258,78 @@ TEST_F(WindowUnderXvfb, PrtScSavesWhatReplayDrawsAndClosingEndsTheProgram) {
   EXPECT_EQ(folder_.read(".err"), "");
   struct stat info;
   EXPECT_NE(::stat((folder_.path() / "SCREEN02.PNG").c_str(), &info), 0);
+}
+
+TEST_F(WindowUnderXvfb, EveryCanvasRowIsAsTallAsTheOthersAndFullScreenGivesThePictureBack) {
+  ReplayFolder screen;
+  const Xvfb xvfb(xvfbProgram_, (folder_.path() / ".xvfb").string(), screen.path().string());
+  ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start: " << folder_.read(".xvfb");
+  const std::string& display = xvfb.display();
+  const std::string window = openWindow(display);
+  ASSERT_FALSE(window.empty()) << "no window named KORVANE";
+  xdotool(display, {"mousemove", "0", "0"});  // the pointer out of the pictures compared
+
+  const std::string replayKeys = type(display, kSealedGraph);
+  // 2.4 screen rows a canvas row: the grid lines, 24 canvas rows apart, fall at different phases
+  // of the screen rows, so nearest-neighbour scaling would draw some 2 rows thick and some 3.
+  constexpr int kWidth = 640;
+  constexpr int kHeight = 480;
+  constexpr double kRowHeight = kHeight / 200.0;
+  xdotool(display,
+          {"windowsize", "--sync", window, std::to_string(kWidth), std::to_string(kHeight)});
+  // The screenshot is taken after the redraw for the new size, so its file says the redraw is done.
+  xdotool(display, {"key", "Print"});
+  ASSERT_TRUE(waitForScreenshot("SCREEN01.PNG")) << "no SCREEN01.PNG: " << folder_.read(".err");
+  const auto [left, top] = windowPosition(display, window);
+  const ScreenPixels shown(screen.read("Xvfb_screen0"), left, top, kWidth, kHeight);
+  ASSERT_TRUE(shown.read()) << "no frame buffer at " << left << "," << top;
+
+  ReplayFolder expected;
+  ASSERT_EQ(expected.run(replayKeys, "--image graph.pbm --screen graph.txt").status, 0);
+  EXPECT_NE(expected.read("graph.txt").find("FREQUENCY (HERTZ)"), std::string::npos);
+  const std::optional<Canvas> canvas = readPbm((expected.path() / "graph.pbm").string());
+  ASSERT_TRUE(canvas);
+
+  // Down one canvas column of the plot, each one-pixel horizontal line (the frame's top and
+  // bottom, the 0 to -30 dB lines) must be the same number of screen rows thick, counting the
+  // smoothed rows at its edges by their brightness; the smooth step leaves them within a fifth
+  // of a row of each other, where nearest-neighbour scaling makes them 2 or 3.
+  constexpr int kColumn = 250;
+  const int screenColumn = static_cast<int>((kColumn + 0.5) * kWidth / 640.0);
+  auto horizontalLine = [&canvas](int y) {
+    for (int x = kColumn - 2; x <= kColumn + 2; ++x) {
+      if (!canvas->pixel(x, y) || canvas->pixel(x, y - 1) || canvas->pixel(x, y + 1)) return false;
+    }
+    return true;
+  };
+  std::vector<double> thickness;
+  for (int y = 1; y < 199; ++y) {
+    if (!horizontalLine(y)) continue;
+    double rows = 0;
+    const int first = static_cast<int>((y - 0.5) * kRowHeight);
+    const int last = std::min(shown.height() - 1, static_cast<int>((y + 1.5) * kRowHeight));
+    for (int row = first; row <= last; ++row)
+      rows += shown.level(screenColumn, row) / double(kLitLevel);
+    SCOPED_TRACE(::testing::Message() << "canvas row " << y);
+    EXPECT_NEAR(rows, kRowHeight, 0.15);
+    thickness.push_back(rows);
+  }
+  ASSERT_GE(thickness.size(), 6u);
+  const auto [thinnest, thickest] = std::minmax_element(thickness.begin(), thickness.end());
+  EXPECT_LE(*thickest - *thinnest, 0.2) << *thinnest << " to " << *thickest << " rows";
+
+  // Without a window manager, nobody gives the window its size back after full screen.
+  xdotool(display, {"key", "alt+Return"});
+  xdotool(display, {"key", "alt+Return"});
+  xdotool(display, {"key", "Print"});
+  ASSERT_TRUE(waitForScreenshot("SCREEN02.PNG")) << "no SCREEN02.PNG: " << folder_.read(".err");
+  EXPECT_EQ(windowPosition(display, window), std::make_pair(left, top));
+  EXPECT_TRUE(ScreenPixels(screen.read("Xvfb_screen0"), left, top, kWidth, kHeight) == shown);
+  EXPECT_EQ(folder_.read("SCREEN02.PNG"), folder_.read("SCREEN01.PNG"));
+
+  ASSERT_TRUE(closeXWindow(display, std::stoul(window)));
+  EXPECT_EQ(waitChild(korvane_, kSeconds), 0) << folder_.read(".err");
+  EXPECT_EQ(folder_.read(".err"), "");
 }
 
 #ifdef KORVANE_HAVE_SPOOLER
@@ -197,14 +342,10 @@ TEST_F(WindowUnderXvfb, ClosingTheWindowEndsAPrintThatWaitsOnASpoolerThatTrickle
   const std::string socket = (folder_.path() / ".spooler.sock").string();
   const TricklingSpooler spooler(socket, std::chrono::milliseconds(400));
   ASSERT_TRUE(spooler.listening());
-  ChildOptions options = onDisplay(display, {KORVANE_PROGRAM, "--window"});
-  options.setEnv.push_back("CUPS_SERVER=" + socket);
-  options.setEnv.push_back("CUPS_SERVERROOT=" + folder_.path().string());  // no client.conf
-  options.setEnv.push_back("HOME=" + folder_.path().string());             // no lpoptions
-  options.unsetEnv.insert(options.unsetEnv.end(), {"LPDEST", "PRINTER"});
-
-  pid_t korvane = -1;
-  const std::string window = startInWindow(display, options, korvane);
+  // No client.conf, no lpoptions: the spooler is the trickling one.
+  const std::string window =
+      openWindow(display, {"CUPS_SERVER=" + socket, "CUPS_SERVERROOT=" + folder_.path().string(),
+                           "HOME=" + folder_.path().string()});
   ASSERT_FALSE(window.empty()) << "no window named KORVANE";
   // The sealed box's report, sent to the printer.
   for (const char* answer : {" 4WOOFER", "0.35", "2", "30", "0.707"}) {
@@ -218,7 +359,7 @@ TEST_F(WindowUnderXvfb, ClosingTheWindowEndsAPrintThatWaitsOnASpoolerThatTrickle
   ASSERT_GT(spooler.bytesSent(), 0) << "the print did not begin";
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(closeXWindow(display, std::stoul(window)));
-  EXPECT_EQ(waitChild(korvane, kSeconds), 0) << folder_.read(".err");
+  EXPECT_EQ(waitChild(korvane_, kSeconds), 0) << folder_.read(".err");
   // At once, not at the deadline with a printer time-out first.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }

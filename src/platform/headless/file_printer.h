@@ -19,10 +19,14 @@ class FilePrinterPort : public PrinterPort {
   FilePrinterPort(const FilePrinterPort&) = delete;
   FilePrinterPort& operator=(const FilePrinterPort&) = delete;
 
+  // Writes the byte to the file at once, so a write that fails (a full disk) is the input/output
+  // error of this very byte.
   PrinterStatus send(std::uint8_t byte) override;
-  void finishJob() override;
+  // Closes the file at the end of the run; throws std::runtime_error when closing fails.
+  void close();
 
  private:
+  std::string path_;
   std::FILE* file_;
   PrinterStatus fault_;
   std::uint64_t faultAt_;

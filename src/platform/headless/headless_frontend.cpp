@@ -20,9 +20,9 @@ void HeadlessFrontend::pause(int seconds, KeyQueue&) {
 }
 
 void HeadlessFrontend::record(const std::string& header) {
-  if (screens_ == nullptr || shown_ == nullptr) return;
+  if (screens_ == nullptr) return;
   *screens_ << header << '\n';
-  for (int row = 1; row <= kGridRows; ++row) *screens_ << screenRow(*shown_, row) << '\n';
+  for (int row = 1; row <= kGridRows; ++row) *screens_ << screenRow(shown_, row) << '\n';
 }
 
 }  // namespace korvane

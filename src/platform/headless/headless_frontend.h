@@ -14,12 +14,17 @@ class HeadlessFrontend : public Frontend {
   // receives a header and the 25 screen lines at every wait.
   explicit HeadlessFrontend(std::string keys, std::ostream* screens = nullptr);
 
-  void show(const Display& display) override { shown_ = &display; }
+  // Keeps a copy: what the runner writes at the end is the picture shown at the last wait, input
+  // mark included, not the display as the program left it when the run unwound.
+  void show(const Display& display) override { shown_ = display; }
   // Hands over the next key of the script when blocking; throws ScriptEnded when none is left.
   void takeKeys(KeyQueue& queue, bool block) override;
   // Time does not pass; the pause is only recorded.
   void pause(int seconds, KeyQueue& queue) override;
   void restore() override {}
+
+  // The display as it was last shown; blank before the first show.
+  const Display& lastShown() const { return shown_; }
 
  private:
   void record(const std::string& header);
@@ -27,7 +32,7 @@ class HeadlessFrontend : public Frontend {
   std::string keys_;
   std::size_t next_ = 0;
   std::ostream* screens_;
-  const Display* shown_ = nullptr;
+  Display shown_;
 };
 
 }  // namespace korvane

@@ -2,6 +2,7 @@
 #include "platform/headless/key_script.h"
 
 #include <charconv>
+#include <cstdio>
 
 #include "console/keys.h"
 
@@ -43,6 +44,28 @@ bool readByte(std::string_view text, unsigned char& out) {
   return true;
 }
 
+// The text for a message on the user's terminal: printable ASCII as it is, a backslash and every
+// other byte as an escape, and at most kShownLength characters of the text before "...", so no
+// byte of a script can retitle, clear or flood the terminal.
+std::string escaped(std::string_view text) {
+  constexpr std::size_t kShownLength = 40;
+  std::string shown;
+  for (std::size_t i = 0; i < text.size() && i < kShownLength; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\\') {
+      shown += "\\\\";
+    } else if (c >= 32 && c <= 126) {
+      shown += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      shown += hex;
+    }
+  }
+  if (text.size() > kShownLength) shown += "...";
+  return shown;
+}
+
 bool namedKey(std::string_view name, std::string& key) {
   for (const NamedKey& named : kNamed) {
     if (named.name == name) {
@@ -69,6 +92,19 @@ bool namedKey(std::string_view name, std::string& key) {
 
 }  // namespace
 
+std::string readKeyScript(std::istream& in) {
+  std::string script;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    script.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (script.size() > kMaxKeyScriptBytes) {
+      throw KeyScriptError("key script larger than 64 MB (" + std::to_string(kMaxKeyScriptBytes) +
+                           " bytes)");
+    }
+  }
+  return script;
+}
+
 std::string parseKeyScript(std::string_view script) {
   std::string keys;
   for (std::size_t i = 0; i < script.size(); ++i) {
@@ -83,7 +119,7 @@ std::string parseKeyScript(std::string_view script) {
       const std::string_view name = script.substr(i + 1, close - i - 1);
       std::string key;
       if (!namedKey(name, key)) {
-        throw KeyScriptError("unknown key <" + std::string(name) + "> in key script");
+        throw KeyScriptError("unknown key <" + escaped(name) + "> in key script");
       }
       keys += key;
       i = close;

@@ -202,9 +202,11 @@ SpoolerReply CupsLink::createJob(const std::string& destination, int& jobId) {
 
 SpoolerReply CupsLink::startDocument(const std::string& destination, int jobId) {
   if (http_ == nullptr) return SpoolerReply::kBroken;
+  // Plain text: a raw queue passes it through as it is, a queue with a driver (IPP Everywhere,
+  // PDF, PostScript) renders it with the spooler's own filters.
   const http_status_t status = bounded([&] {
     return cups_->cupsStartDocument(http_, destination.c_str(), jobId, kDocumentName,
-                                    CUPS_FORMAT_RAW, 1);
+                                    CUPS_FORMAT_TEXT, 1);
   });
   return status == HTTP_STATUS_CONTINUE ? SpoolerReply::kDone : failure();
 }

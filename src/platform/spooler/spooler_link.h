@@ -1,4 +1,4 @@
-// The print spooler as the spooler printer port sees it: one connection, one raw job at a time.
+// The print spooler as the spooler printer port sees it: one connection, one text job at a time.
 // The port maps these replies to printer statuses; tests put a fake link in its place.
 #pragma once
 
@@ -43,7 +43,7 @@ class SpoolerLink {
   // The state of a job created earlier; kNotFound once the spooler has forgotten it.
   virtual SpoolerReply jobState(int jobId, JobState& state) = 0;
 
-  // Creates a job for one raw document on the destination and gives its number.
+  // Creates a job for one plain-text document on the destination and gives its number.
   virtual SpoolerReply createJob(const std::string& destination, int& jobId) = 0;
   // Starts sending the job's one document; its bytes follow through writeDocument.
   virtual SpoolerReply startDocument(const std::string& destination, int jobId) = 0;

@@ -1,5 +1,5 @@
 // The printer as the system's default print queue: each stretch of output between two waits of
-// the program is one raw job, streamed to the spooler as it is printed.
+// the program is one plain-text job, streamed to the spooler as it is printed.
 #pragma once
 
 #include <cstddef>

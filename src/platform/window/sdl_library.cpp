@@ -20,6 +20,9 @@ SdlLibrary bindAll(SharedLibrary& library) {
   library.bind("SDL_CreateWindow", sdl.createWindow);
   library.bind("SDL_DestroyWindow", sdl.destroyWindow);
   library.bind("SDL_SetWindowMinimumSize", sdl.setWindowMinimumSize);
+  library.bind("SDL_GetWindowSize", sdl.getWindowSize);
+  library.bind("SDL_SetWindowSize", sdl.setWindowSize);
+  library.bind("SDL_SetWindowTitle", sdl.setWindowTitle);
   library.bind("SDL_GetWindowFlags", sdl.getWindowFlags);
   library.bind("SDL_SetWindowFullscreen", sdl.setWindowFullscreen);
   library.bind("SDL_ShowCursor", sdl.showCursor);
@@ -30,6 +33,7 @@ SdlLibrary bindAll(SharedLibrary& library) {
   library.bind("SDL_RenderClear", sdl.renderClear);
   library.bind("SDL_RenderCopy", sdl.renderCopy);
   library.bind("SDL_RenderPresent", sdl.renderPresent);
+  library.bind("SDL_SetRenderTarget", sdl.setRenderTarget);
   library.bind("SDL_CreateTexture", sdl.createTexture);
   library.bind("SDL_DestroyTexture", sdl.destroyTexture);
   library.bind("SDL_UpdateTexture", sdl.updateTexture);

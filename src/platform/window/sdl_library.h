@@ -18,6 +18,9 @@ struct SdlLibrary {
   decltype(&::SDL_CreateWindow) createWindow;
   decltype(&::SDL_DestroyWindow) destroyWindow;
   decltype(&::SDL_SetWindowMinimumSize) setWindowMinimumSize;
+  decltype(&::SDL_GetWindowSize) getWindowSize;
+  decltype(&::SDL_SetWindowSize) setWindowSize;
+  decltype(&::SDL_SetWindowTitle) setWindowTitle;
   decltype(&::SDL_GetWindowFlags) getWindowFlags;
   decltype(&::SDL_SetWindowFullscreen) setWindowFullscreen;
   decltype(&::SDL_ShowCursor) showCursor;
@@ -28,6 +31,7 @@ struct SdlLibrary {
   decltype(&::SDL_RenderClear) renderClear;
   decltype(&::SDL_RenderCopy) renderCopy;
   decltype(&::SDL_RenderPresent) renderPresent;
+  decltype(&::SDL_SetRenderTarget) setRenderTarget;
   decltype(&::SDL_CreateTexture) createTexture;
   decltype(&::SDL_DestroyTexture) destroyTexture;
   decltype(&::SDL_UpdateTexture) updateTexture;

@@ -1,4 +1,4 @@
-// The 4:3 fitting arithmetic of the window front end.
+// The 4:3 fitting and the sharp-scaling arithmetic of the window front end.
 #include "platform/window/window_fit.h"
 
 #include <algorithm>
@@ -7,8 +7,12 @@ namespace korvane {
 
 namespace {
 // The canvas's pixels are 2.4 times as tall as wide: 640 x 200 fills a 4:3 screen of 640 x 480.
+constexpr int kCanvasWidth = 640;
+constexpr int kCanvasHeight = 200;
 constexpr int kPictureWidth = 640;
 constexpr int kPictureHeight = 480;
+// Below three screen rows a canvas row, the 4:3 picture is narrower than the canvas.
+constexpr int kSmallestWholeRowHeight = 3;
 // Room for the title bar and borders that the desktop adds around the window.
 constexpr int kFrameWidth = 32;
 constexpr int kFrameHeight = 80;
@@ -32,14 +36,24 @@ PixelRect fitPicture(int outputWidth, int outputHeight) {
   return picture;
 }
 
+Prescale prescaleFor(const PixelRect& picture) {
+  return {std::max(1, picture.width / kCanvasWidth), std::max(1, picture.height / kCanvasHeight)};
+}
+
 PixelRect initialWindowSize(int desktopWidth, int desktopHeight) {
   const int roomWidth = desktopWidth - kFrameWidth;
   const int roomHeight = desktopHeight - kFrameHeight;
-  const int scale = std::min(roomWidth / kPictureWidth, roomHeight / kPictureHeight);
-  if (scale >= 1) return {0, 0, kPictureWidth * scale, kPictureHeight * scale};
+  // The 4:3 width of a height of 200 k is 800 k / 3, rounded to the nearest pixel.
+  int rows = roomHeight / kCanvasHeight;
+  while (rows >= kSmallestWholeRowHeight && (800 * rows + 1) / 3 > roomWidth) --rows;
+  if (rows >= kSmallestWholeRowHeight) return {0, 0, (800 * rows + 1) / 3, kCanvasHeight * rows};
   const PixelRect fitted = fitPicture(roomWidth, roomHeight);
   if (fitted.width > 0) return {0, 0, fitted.width, fitted.height};
   return {0, 0, kPictureWidth, kPictureHeight};
+}
+
+PixelRect minimumWindowSize(const PixelRect& opening) {
+  return {0, 0, std::min(kPictureWidth, opening.width), std::min(kPictureHeight, opening.height)};
 }
 
 }  // namespace korvane

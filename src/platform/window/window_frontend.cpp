@@ -1,5 +1,5 @@
 // The SDL2 window front end. One window, SDL's software renderer (a one-bit 640 x 200 picture
-// needs no GPU), waits blocking in SDL's event wait.
+// needs no GPU), sharp two-step scaling, waits blocking in SDL's event wait.
 #include "platform/window/window_frontend.h"
 
 #include <SDL.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -24,11 +25,16 @@ namespace korvane {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr char kTitle[] = "KORVANE";
-constexpr Uint32 kLitColour = 0xFFEEEEEE;  // ARGB: light on black, like the monitor
+// Without alpha, so SDL stretches the textures as plain copies, the smooth one included.
+constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_RGB888;
+constexpr Uint32 kLitColour = 0xFFEEEEEE;  // light on black, like the monitor
 constexpr Uint32 kDarkColour = 0xFF000000;
-constexpr int kMinimumWidth = 160;
-constexpr int kMinimumHeight = 120;
+// How long the window's title tells what PrtSc did: a window started from a desktop menu has no
+// terminal to say it in.
+constexpr auto kTitleMessageTime = std::chrono::seconds(2);
 
 // SDL falls back to these without a display (and offscreen busy-polls), so they count as no
 // display unless the user asked for one by name.
@@ -61,7 +67,12 @@ struct WindowFrontend::Window {
   const SdlLibrary& sdl;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  SDL_Texture* texture = nullptr;    // the canvas, one texel a canvas pixel
+  SDL_Texture* prescaled = nullptr;  // the canvas at whole multiples: the first step of scaling
+  Prescale prescale;                 // the multiples prescaled holds
+  int windowedWidth = 0;             // the window's size before full screen
+  int windowedHeight = 0;
+  std::optional<Clock::time_point> titleMessageEnd;  // while the title shows a message
   KeyTranslator translator;
   Canvas picture;  // the picture last shown, for redraws and screenshots
   std::vector<Uint32> pixels = std::vector<Uint32>(kCanvasWidth * kCanvasHeight, kDarkColour);
@@ -69,12 +80,14 @@ struct WindowFrontend::Window {
   ~Window() { close(); }
 
   void close() {
+    if (prescaled != nullptr) sdl.destroyTexture(prescaled);
     if (texture != nullptr) sdl.destroyTexture(texture);
     if (renderer != nullptr) sdl.destroyRenderer(renderer);
     if (window != nullptr) {
       sdl.destroyWindow(window);
       sdl.quit();
     }
+    prescaled = nullptr;
     texture = nullptr;
     renderer = nullptr;
     window = nullptr;
@@ -90,31 +103,94 @@ struct WindowFrontend::Window {
     sdl.updateTexture(texture, nullptr, pixels.data(), kCanvasWidth * sizeof(Uint32));
   }
 
-  // Draws the texture at 4:3, centred in black, and presents it.
+  // A prescaled texture of these multiples, made anew when the multiples change; false when the
+  // renderer cannot draw into a texture.
+  bool prescaledAt(Prescale wanted) {
+    if (prescaled != nullptr && prescale == wanted) return true;
+    if (prescaled != nullptr) sdl.destroyTexture(prescaled);
+    prescaled = sdl.createTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET,
+                                  kCanvasWidth * wanted.across, kCanvasHeight * wanted.down);
+    if (prescaled == nullptr) return false;
+    sdl.setTextureScaleMode(prescaled, SDL_ScaleModeLinear);
+    prescale = wanted;
+    return true;
+  }
+
+  // Draws the canvas at 4:3, centred in black, and presents it. Sharp scaling: nearest neighbour
+  // to whole multiples first, so every canvas pixel is the same block, then one smooth stretch by
+  // less than two; nearest neighbour alone would make some rows a screen row taller than others.
   void present() {
     int width = 0;
     int height = 0;
     if (sdl.getRendererOutputSize(renderer, &width, &height) != 0) return;
     const PixelRect fit = fitPicture(width, height);
     const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
+    SDL_Texture* source = texture;
+    if (prescaledAt(prescaleFor(fit)) && sdl.setRenderTarget(renderer, prescaled) == 0) {
+      sdl.renderCopy(renderer, texture, nullptr, nullptr);
+      sdl.setRenderTarget(renderer, nullptr);
+      source = prescaled;
+    }
     sdl.setRenderDrawColor(renderer, 0, 0, 0, 255);
     sdl.renderClear(renderer);
-    sdl.renderCopy(renderer, texture, nullptr, &target);
+    sdl.renderCopy(renderer, source, nullptr, &target);
     sdl.renderPresent(renderer);
   }
 
   void toggleFullScreen() {
     const bool full = (sdl.getWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-    sdl.setWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full) {
+      sdl.setWindowFullscreen(window, 0);
+      // Without a window manager nothing gives the window its old size back, and SDL would go on
+      // drawing for the desktop's size into the smaller window.
+      sdl.setWindowSize(window, windowedWidth, windowedHeight);
+    } else {
+      sdl.getWindowSize(window, &windowedWidth, &windowedHeight);
+      sdl.setWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     sdl.showCursor(full ? SDL_ENABLE : SDL_DISABLE);
     present();
   }
 
+  void showTitleMessage(const std::string& message) {
+    sdl.setWindowTitle(window, (std::string(kTitle) + " - " + message).c_str());
+    titleMessageEnd = Clock::now() + kTitleMessageTime;
+  }
+
+  // Puts the plain title back once its message has shown long enough. The milliseconds the
+  // message still shows, or nothing when none does: the longest a wait may block.
+  std::optional<int> titleMessageLeft() {
+    if (!titleMessageEnd) return std::nullopt;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*titleMessageEnd - Clock::now());
+    if (left.count() > 0) return static_cast<int>(left.count());
+    sdl.setWindowTitle(window, kTitle);
+    titleMessageEnd.reset();
+    return std::nullopt;
+  }
+
   void screenshot() {
     std::string problem;
-    if (saveScreenshot(picture, ".", problem).empty()) {
-      std::fprintf(stderr, "korvane: no screenshot saved: %s\n", problem.c_str());
+    const std::string name = saveScreenshot(picture, ".", problem);
+    if (!name.empty()) {
+      showTitleMessage("saved " + name);
+      return;
     }
+    std::fprintf(stderr, "korvane: no screenshot saved: %s\n", problem.c_str());
+    if (problem.rfind("./", 0) == 0) problem.erase(0, 2);  // the folder is the current one
+    showTitleMessage("no screenshot: " + problem);
+  }
+
+  // Waits for the next event, at most until the title's message is due to go (at most the given
+  // milliseconds when there are some). False when the time ran out first.
+  bool waitForEvent(SDL_Event& event, std::optional<int> limitMs) {
+    const std::optional<int> messageMs = titleMessageLeft();
+    if (messageMs && (!limitMs || *messageMs < *limitMs)) limitMs = messageMs;
+    if (!limitMs) {
+      if (sdl.waitEvent(&event) == 0)
+        throw std::runtime_error(sdlProblem(sdl, "cannot wait for keys"));
+      return true;
+    }
+    return sdl.waitEventTimeout(&event, *limitMs) != 0;
   }
 
   // Handles one event; true when it queued a key.
@@ -161,16 +237,19 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(std::string& problem) {
   const PixelRect size = initialWindowSize(desktop.w, desktop.h);
   window->window = sdl.createWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     size.width, size.height, SDL_WINDOW_RESIZABLE);
+  window->windowedWidth = size.width;
+  window->windowedHeight = size.height;
   if (window->window == nullptr) {
     problem = sdlProblem(sdl, "cannot open a window");
     sdl.quit();
     return nullptr;
   }
-  sdl.setWindowMinimumSize(window->window, kMinimumWidth, kMinimumHeight);
+  const PixelRect minimum = minimumWindowSize(size);
+  sdl.setWindowMinimumSize(window->window, minimum.width, minimum.height);
   window->renderer = sdl.createRenderer(window->window, -1, SDL_RENDERER_SOFTWARE);
   if (window->renderer != nullptr) {
-    window->texture = sdl.createTexture(window->renderer, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, kCanvasWidth, kCanvasHeight);
+    window->texture = sdl.createTexture(window->renderer, kPixelFormat, SDL_TEXTUREACCESS_STREAMING,
+                                        kCanvasWidth, kCanvasHeight);
   }
   if (window->texture == nullptr) {
     problem = sdlProblem(sdl, "cannot draw in the window");
@@ -198,10 +277,10 @@ void WindowFrontend::takeKeys(KeyQueue& queue, bool block) {
   // taken the keys before it and shown their effect.
   for (;;) {
     SDL_Event event;
-    const bool wait = block && queue.empty();
-    const SdlLibrary& sdl = window_->sdl;
-    if (wait ? sdl.waitEvent(&event) == 0 : sdl.pollEvent(&event) == 0) {
-      if (wait) throw std::runtime_error(sdlProblem(sdl, "cannot wait for keys"));
+    if (block && queue.empty()) {
+      if (!window_->waitForEvent(event, std::nullopt)) continue;  // the title's message is over
+    } else if (window_->sdl.pollEvent(&event) == 0) {
+      window_->titleMessageLeft();
       return;
     }
     if (window_->handle(event, queue)) return;
@@ -210,15 +289,15 @@ void WindowFrontend::takeKeys(KeyQueue& queue, bool block) {
 
 void WindowFrontend::pause(int seconds, KeyQueue& queue) {
   if (window_->window == nullptr) throw ProgramEnded{};
-  using Clock = std::chrono::steady_clock;
   const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
-    if (left <= 0) return;
-    SDL_Event event;
-    if (window_->sdl.waitEventTimeout(&event, static_cast<int>(left)) != 0) {
-      window_->handle(event, queue);
+    if (left <= 0) {
+      window_->titleMessageLeft();
+      return;
     }
+    SDL_Event event;
+    if (window_->waitForEvent(event, static_cast<int>(left))) window_->handle(event, queue);
   }
 }
 

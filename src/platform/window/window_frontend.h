@@ -1,5 +1,6 @@
 // The SDL2 window front end: the canvas in a resizable window at the 4:3 shape it was drawn for,
-// keys from the keyboard, Alt+Enter for full screen and PrtSc for a screenshot.
+// every canvas row the same height, keys from the keyboard, Alt+Enter for full screen and PrtSc
+// for a screenshot, whose outcome the title shows for two seconds.
 #pragma once
 
 #include <memory>
@@ -11,8 +12,8 @@ namespace korvane {
 
 class WindowFrontend final : public Frontend {
  public:
-  // Opens the window "KORVANE" at a size that fits the desktop. Returns null, with the reason in
-  // problem, when no display can be opened: none is named (DISPLAY, WAYLAND_DISPLAY or
+  // Opens the window "KORVANE" at the largest size that fits the desktop. Returns null, with the
+  // reason in problem, when no display can be opened: none is named (DISPLAY, WAYLAND_DISPLAY or
   // SDL_VIDEODRIVER), libSDL2 cannot be loaded (it is opened here, not linked), or SDL finds only
   // its offscreen or dummy driver, which count as no display unless SDL_VIDEODRIVER names them.
   // Called once, by the executable.
@@ -22,8 +23,8 @@ class WindowFrontend final : public Frontend {
   // Draws the display and presents it; expose and resize redraw this picture later on their own.
   void show(const Display& display) override;
   // Handles window events in order and returns once one of them queued a key (with block, waits
-  // in SDL_WaitEvent for one). Throws ProgramEnded when the window is closed, std::runtime_error
-  // when SDL cannot wait.
+  // in SDL_WaitEvent for one, with a time-out only while the title shows a message). Throws
+  // ProgramEnded when the window is closed, std::runtime_error when SDL cannot wait.
   void takeKeys(KeyQueue& queue, bool block) override;
   // Waits the seconds in SDL_WaitEventTimeout, queuing every key pressed meanwhile. Throws
   // ProgramEnded when the window is closed.

@@ -1,0 +1,16 @@
+// An open file descriptor owned by one object, closed when dropped.
+#pragma once
+
+namespace korvane {
+
+// Closed when dropped: on every way out of its owner, a failure included. Only descriptors with
+// nothing left to lose are closed here; a written file's close is checked where it is written.
+struct FileDescriptor {
+  int fd = -1;
+  FileDescriptor() = default;
+  ~FileDescriptor();
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+};
+
+}  // namespace korvane
