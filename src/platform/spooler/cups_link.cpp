@@ -19,10 +19,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kJobName = "korvane";
+constexpr const char* kDocumentName = "report";
 // How long libcups waits on a silent spooler before it asks onTimeout whether to go on: how soon
 // a passed deadline or the user's end is noticed there.
 constexpr double kSilenceSeconds = 0.1;
-constexpr const char* kDocumentName = "report";
 
 class CupsLink : public SpoolerLink {
  public:
