@@ -97,7 +97,9 @@ std::unique_ptr<Frontend> chooseFrontend(Choice choice) {
 
 int run(Choice choice) {
   std::unique_ptr<Frontend> frontend = chooseFrontend(choice);
-  std::unique_ptr<PrinterPort> printer = makeSystemPrinter();
+  // Ctrl+C and the window's close end the program while a print waits on the spooler too.
+  std::unique_ptr<PrinterPort> printer =
+      makeSystemPrinter([&frontend] { return frontend->endRequested(); });
   Console con(*frontend, *printer);
   DesignState state;
   try {
@@ -105,7 +107,11 @@ int run(Choice choice) {
   } catch (const ProgramEnded&) {
   }
   frontend->restore();
-  printer->finishJob();
+  try {
+    printer->finishJob();
+  } catch (const ProgramEnded&) {
+    // Ended again while a slow spooler took the last job: it is cancelled.
+  }
   return 0;
 }
 

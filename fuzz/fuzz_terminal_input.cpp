@@ -1,7 +1,8 @@
 // Fuzzes the terminal's input decoder on random bytes: every key it gives is a key text the console
 // knows (one character other than NUL, or NUL and a scan code), what it hands back to wait for is
-// the start of an escape sequence and short, and bytes arriving in pieces decode to the same keys
-// as arriving at once, however long their sequences.
+// the start of an escape sequence and short, bytes arriving in pieces decode to the same keys
+// as arriving at once, however long their sequences, and a terminal's answer (a control string)
+// or a mouse report leaves no key behind.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,7 +30,31 @@ void checkRest(const DecodedInput& input, std::string_view given) {
   require(input.rest.size() <= korvane::kLongestUnfinishedInput, "what waits is kept short");
   require(input.rest.empty() || input.rest[0] == '\x1b',
           "only the start of an escape sequence is left over");
-  require(given.find(input.rest) != std::string_view::npos, "what waits is bytes it was given");
+  // A control string keeps its start and, apart from it, an ESC that may begin its end.
+  std::string_view start = input.rest;
+  if (start.size() > 2 && start.back() == '\x1b' && given.back() == '\x1b') start.remove_suffix(1);
+  require(given.find(start) != std::string_view::npos, "what waits is bytes it was given");
+}
+
+// The front of the bytes made into each kind of control string, ended each way, and into a mouse
+// report: each is dropped whole, so the rest of the bytes decodes as it does on its own.
+void checkDroppedWhole(std::string_view bytes) {
+  const std::string_view front = bytes.substr(0, bytes.size() / 2);
+  const std::string_view back = bytes.substr(front.size());
+  std::string body;
+  for (const char c : front) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) body += c;  // no control bytes
+  }
+  const auto alone = decodeTerminalInput(back, false).keys;
+  for (const char* opener : {"\x1b]", "\x1bP", "\x1bX", "\x1b^", "\x1b_"}) {
+    for (const char* end : {"\x07", "\x1b\\"}) {
+      const std::string input = opener + body + end + std::string(back);
+      require(decodeTerminalInput(input, false).keys == alone, "a control string is dropped whole");
+    }
+  }
+  const std::string report = "\x1b[M" + std::string(front.substr(0, 3)) + std::string(3, ' ');
+  const std::string input = report.substr(0, 6) + std::string(back);
+  require(decodeTerminalInput(input, false).keys == alone, "a mouse report is dropped whole");
 }
 
 }  // namespace
@@ -61,5 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto last = decodeTerminalInput(pending, false);
   keys.insert(keys.end(), last.keys.begin(), last.keys.end());
   require(keys == whole.keys, "bytes in pieces decode as bytes at once");
+
+  checkDroppedWhole(bytes);
   return 0;
 }

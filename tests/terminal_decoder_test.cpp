@@ -223,6 +223,64 @@ TEST(TerminalDecoder, LongSequencesAreDroppedWhole) {
   }
 }
 
+TEST(TerminalDecoder, TerminalAnswersAndMouseReportsAreDroppedWhole) {
+  const std::string up = extended(scan::kUp);
+  const Case cases[] = {
+      // A colour query's answer at the menu must not choose item 1.
+      {"\x1b]11;rgb:0000/0000/0000\x07", true, {}},
+      {"\x1b]11;?\x1b\\1", true, {key('1')}},
+      {"\x1bP1$r0m\x1b\\", true, {}},  // DCS: an answer to a settings query
+      {"\x1bP>|tmux 3.3a\x1b\\x", true, {key('x')}},
+      {"\x1bXstart of string\x1b\\", true, {}},  // SOS
+      {"\x1b^private message\x07", true, {}},    // PM
+      {"\x1b_Gi=1;OK\x1b\\", true, {}},          // APC, a graphics protocol's answer
+      {"\x1b]\x07", true, {}},                   // empty strings
+      {"\x1bP\x1b\\", true, {}},
+      {"\x1b]2;\xc3\xa9t\xc3\xa9\x07q", true, {key('q')}},  // UTF-8 inside
+      {"\x1b]" + std::string(1000, 'x') + "\x07q", true, {key('q')}},
+      // Unfinished: the opener, one byte of it and a possible half of ST wait.
+      {"\x1b]11;rgb", true, {}, "\x1b]1"},
+      {"\x1b]11;rgb\x1b", true, {}, "\x1b]1\x1b"},
+      {"\x1b]\x1b", true, {}, "\x1b]\x1b"},
+      {"\x1b]11;rgb", false, {}},
+      {"\x1b]11;rgb\x1b", false, {}},
+      // Another escape or a control byte breaks a string off and is read afresh.
+      {"\x1b]11;rgb\x1b[A", true, {up}},
+      {"\x1bPabc\x03", true, {key(3)}},
+      {"\x1b_abc\r", true, {key(13)}},
+      // X10 mouse reports, whatever their three bytes; the SGR form is an ordinary CSI.
+      {"\x1b[M !!", true, {}},
+      {"\x1b[M !!x", true, {key('x')}},
+      {"\x1b[M\xff\x03\x1b", true, {}},
+      {"\x1b[M !", true, {}, "\x1b[M !"},
+      {"\x1b[M !", false, {}},
+      {"\x1b[<0;10;20M", true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(trace(c));
+    expectDecodes(c);
+  }
+}
+
+TEST(TerminalDecoder, AnOpenerWithNothingOfAStringIsAltOrEsc) {
+  const std::string altP = extended(25);
+  const std::string altX = extended(45);
+  const Case cases[] = {
+      {"\x1bP", true, {}, "\x1bP"},  // may yet be a string
+      {"\x1bP", false, {altP}},
+      {"\x1bX", false, {altX}},
+      {"\x1bp", true, {altP}},             // lower case opens nothing
+      {"\x1bP\r", true, {altP, key(13)}},  // broken off at once
+      {"\x1bP\x1bx", true, {altP, altX}},
+      {"\x1b]", false, {key(27), key(']')}},  // not a letter: Esc and the byte
+      {"\x1b_\x7f", true, {key(27), key('_'), key(8)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(trace(c));
+    expectDecodes(c);
+  }
+}
+
 // Bytes fed in pieces of one size, each call given what the one before handed back: the keys, and
 // the longest rest handed back on the way.
 struct PieceByPiece {
@@ -252,6 +310,9 @@ TEST(TerminalDecoder, PiecesGiveTheKeysOfTheWholeInLittleRoom) {
       "\x1b[" + longParameters + "\x1b[B",  // broken off by the next Esc
       "\x1bO" + longParameters + "Pq\x1bOp",
       "\x1b[" + longParameters,  // never finished
+      "a\x1b]11;rgb:ffff/ffff/ffff\x1b\\b\x1bP" + longParameters + "\x07\x1bPc",
+      "\x1b_" + longParameters + "\x1b[A\x1b]\x1b\\\x1b[M\x1b[Mx",
+      "\x1b]" + longParameters + "\x1b",  // never finished, maybe half of ST
   };
   for (const std::string& bytes : inputs) {
     const DecodedInput whole = decodeTerminalInput(bytes, false);

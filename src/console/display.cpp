@@ -5,12 +5,11 @@
 
 namespace korvane {
 
-std::string screenCell(const Display& display, int row, int column) {
-  if (display.textMode) return std::string(1, display.textRows[row - 1][column - 1]);
-  const Canvas::Cell bits = display.canvas.cell(row, column);
-  const int code = characterOf(bits);
-  if (code >= 0) return std::string(1, static_cast<char>(code));
-  // Braille: 2 x 4 dots, each standing for a block 4 pixels wide and 2 tall.
+namespace {
+
+// The braille dots of a cell: a bit for every block 4 pixels wide and 2 tall with a lit pixel, in
+// braille's order (dots 1 to 8).
+unsigned brailleDots(const Canvas::Cell& bits) {
   static constexpr unsigned kDot[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
   unsigned dots = 0;
   for (int band = 0; band < 4; ++band) {
@@ -18,10 +17,36 @@ std::string screenCell(const Display& display, int row, int column) {
     if (rows & 0xF0) dots |= kDot[band][0];
     if (rows & 0x0F) dots |= kDot[band][1];
   }
+  return dots;
+}
+
+std::string brailleText(unsigned dots) {
   const unsigned codePoint = 0x2800 + dots;
   return {static_cast<char>(0xE0 | (codePoint >> 12)),
           static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)),
           static_cast<char>(0x80 | (codePoint & 0x3F))};
+}
+
+char asciiOf(unsigned dots) {
+  constexpr unsigned kUpperHalf = 0x1B;  // dots 1, 2, 4, 5
+  int count = 0;
+  for (unsigned rest = dots; rest != 0; rest &= rest - 1) ++count;
+  if (count == 0) return ' ';
+  if (count > 4) return '#';
+  if ((dots & ~kUpperHalf) == 0) return '\'';
+  if ((dots & kUpperHalf) == 0) return '.';
+  return ':';
+}
+
+}  // namespace
+
+std::string screenCell(const Display& display, int row, int column, GraphicCells graphics) {
+  if (display.textMode) return std::string(1, display.textRows[row - 1][column - 1]);
+  const Canvas::Cell bits = display.canvas.cell(row, column);
+  const int code = characterOf(bits);
+  if (code >= 0) return std::string(1, static_cast<char>(code));
+  const unsigned dots = brailleDots(bits);
+  return graphics == GraphicCells::kAscii ? std::string(1, asciiOf(dots)) : brailleText(dots);
 }
 
 std::string screenRow(const Display& display, int row) {

@@ -16,11 +16,18 @@ struct Display {
   Display() { textRows.fill(std::string(kGridColumns, ' ')); }
 };
 
+// How a cell that holds no one glyph is written: as a braille character (UTF-8), or, for a
+// terminal that takes nothing but ASCII, as one ASCII character by the braille dots it would have:
+// none a blank, more than four '#', otherwise ' when they are all in the upper half, . when all
+// in the lower half, : when in both.
+enum class GraphicCells { kBraille, kAscii };
+
 // One screen row (1..25) as 80 cells of UTF-8: a cell holding exactly one glyph is that character,
 // a dark cell a blank, any other cell a braille character with a dot for every 4 x 2 pixel block
 // that has a lit pixel. Used by the terminal front end and the headless runner alike.
 std::string screenRow(const Display& display, int row);
-// The same for one cell.
-std::string screenCell(const Display& display, int row, int column);
+// The same for one cell, its graphics braille or ASCII.
+std::string screenCell(const Display& display, int row, int column,
+                       GraphicCells graphics = GraphicCells::kBraille);
 
 }  // namespace korvane

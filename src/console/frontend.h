@@ -18,6 +18,10 @@ class Frontend {
   virtual void pause(int seconds, KeyQueue& queue) = 0;
   // Puts the display back as it was when the program started.
   virtual void restore() = 0;
+  // Never blocks: true once the user has asked to end the program (Ctrl+C, the window closed),
+  // for long waits outside the front end, such as a print on a slow spooler. Keys typed meanwhile
+  // are kept for takeKeys. A front end that cannot tell says false.
+  virtual bool endRequested() { return false; }
 };
 
 // Thrown by endProgram, and by a front end when the user closes the program from outside

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/frontend.h"
 #include "console/printer_stream.h"
 #include "fake_spooler.h"
 #include "platform/spooler/spooler_printer_port.h"
@@ -309,6 +310,44 @@ TEST_F(SpoolerPort, AFaultReachesTheProgramAsItsFailureCode) {
     }
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(printer.column(), 0);
+  }
+}
+
+// The user ends the program while a request waits: the port cancels the job and ends the
+// program, wherever the wait was; the next port's work is not upset.
+TEST_F(SpoolerPort, EndingTheProgramDuringAWaitCancelsTheJobAndEndsIt) {
+  struct Case {
+    const char* step;
+    bool atFinish;  // the wait is the job's end, not one of its bytes
+    Calls calls;    // from the wait on
+  };
+  const Case cases[] = {
+      {"destination", false, {"connect", "destination", "disconnect"}},
+      {"start",
+       false,
+       {"connect", "destination", "create desk", "start desk 1", "disconnect", "connect",
+        "cancel 1", "disconnect"}},
+      {"write", false, {"write 4096", "disconnect", "connect", "cancel 1", "disconnect"}},
+      {"finish",
+       true,
+       {"write 5", "finish desk", "disconnect", "connect", "cancel 1", "disconnect"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    reset();
+    if (c.step == std::string("write")) {
+      ASSERT_EQ(send(std::string(kSpoolerChunkBytes - 1, 'W')), PrinterStatus::kReady);
+    } else if (c.atFinish) {
+      ASSERT_EQ(send("BYTES"), PrinterStatus::kReady);
+    }
+    if (c.step != std::string("destination") && c.step != std::string("start")) takeCalls();
+    spooler.failNext(c.step, SpoolerReply::kEnded);
+    EXPECT_THROW(c.atFinish ? port->finishJob() : static_cast<void>(send("X")), ProgramEnded);
+    EXPECT_EQ(takeCalls(), c.calls);
+    EXPECT_TRUE(spooler.documents.empty());
+    EXPECT_FALSE(spooler.connected);
+    port.reset();  // nothing left open to finish
+    EXPECT_TRUE(spooler.calls.empty());
   }
 }
 

@@ -149,6 +149,31 @@ TEST(TerminalPainter, TextScreenControlBytesShowBlank) {
   EXPECT_EQ(cells[4], "a");
 }
 
+TEST(TerminalPainter, AsciiGraphicsGoByTheBrailleDots) {
+  struct Case {
+    Canvas::Cell bits;
+    std::string braille;
+    std::string ascii;
+  };
+  const Case cases[] = {
+      {{0x80, 0, 0, 0, 0, 0, 0, 0}, "\u2801", "'"},                       // one dot, upper half
+      {{0, 0x08, 0x08, 0, 0, 0, 0, 0}, "\u2818", "'"},                    // dots 4 and 5
+      {{0, 0, 0, 0, 0, 0, 0x01, 0}, "\u2880", "."},                       // dot 8
+      {{0, 0, 0, 0, 0xFF, 0, 0, 0}, "\u2824", "."},                       // dots 3 and 6
+      {{0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80}, "\u2847", ":"},  // left column
+      {{0x80, 0, 0, 0, 0, 0, 0x01, 0}, "\u2881", ":"},
+      {{0x80, 0x80, 0x80, 0x80, 0xFF, 0x80, 0x80, 0x80}, "\u2867", "#"},  // a crossing: 5 dots
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "\u28FF", "#"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.braille);
+    Display display;
+    display.canvas.setCell(3, 7, c.bits);
+    EXPECT_EQ(screenCells(display)[at(3, 7)], c.braille);
+    EXPECT_EQ(screenCells(display, GraphicCells::kAscii)[at(3, 7)], c.ascii);
+  }
+}
+
 // Paints the console's displays as the terminal front end does, with keys from a list.
 class PaintingFrontend : public Frontend {
  public:

@@ -13,7 +13,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#ifdef KORVANE_HAVE_SPOOLER
+#include "trickling_spooler.h"
+#endif
 
 namespace korvane {
 namespace {
@@ -63,28 +68,64 @@ std::size_t columnsFree(const std::string& line) {
 // How the pane's shell runs the program. Without job control the pane is one process group that
 // nothing outside could continue, so the kernel drops the signals that would stop it; with it the
 // program has a group of its own, a stop gives the shell the terminal, and the shell can fg it.
-enum class JobControl { off, on };
+// Interactive: the pane is an interactive bash at its prompt, as a user has it; the test types
+// the commands (the program itself, bg, fg), and every prompt records `stty -g` in
+// "prompt-settings" and signals the test.
+enum class JobControl { off, on, interactive };
 
 // Runs korvane in a terminal of its own: the pane's shell records `stty -g` before and after the
 // program, its exit status, its process id and its error output, then signals the test. With job
 // control, each time the program stops the shell records `stty -g` in "stopped", signals the test
-// and waits for it to say when to bring the program back to the foreground.
+// and waits for it to say when to bring the program back to the foreground. Interactive, the
+// test types the program's command (programCommand) at the shell's prompt itself.
 class TmuxTerminal {
  public:
-  TmuxTerminal(const fs::path& folder, int columns, int rows, JobControl jobs = JobControl::off)
-      : folder_(folder) {
+  // The program runs under the locale given (LC_ALL) and what the folder's "env" sets, if there is
+  // one; every byte the pane receives is kept in "output".
+  TmuxTerminal(const fs::path& folder, int columns, int rows, JobControl jobs = JobControl::off,
+               const std::string& locale = "C.UTF-8")
+      : folder_(folder), locale_(locale) {
     static int serial = 0;
     name_ = "korvane-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    if (jobs == JobControl::interactive) {
+      writeInteractiveScript();
+    } else {
+      writeScript(jobs);
+    }
+    const std::string start = tmux() + "new-session -d -s main -x " + std::to_string(columns) +
+                              " -y " + std::to_string(rows) + " " +
+                              quoted("sh " + quoted((folder_ / "run.sh").string())) + "";
+    int status = -1;
+    output(start, &status);
+    started_ = status == 0;
+  }
+  ~TmuxTerminal() { output(tmux() + "kill-server 2>/dev/null"); }
+  TmuxTerminal(const TmuxTerminal&) = delete;
+  TmuxTerminal& operator=(const TmuxTerminal&) = delete;
+
+  bool started() const { return started_; }
+  // The command that starts the program, recording its process id and its error output.
+  static std::string programCommand() {
+    return "sh -c 'echo $$ > pid; exec \"$0\" --terminal' " + quoted(KORVANE_PROGRAM) + " 2> err";
+  }
+  // Interactive: types a line at the shell's prompt.
+  void typeLine(const std::string& line) const {
+    output(tmux() + "send-keys -t main -l " + quoted(line));
+    sendKeys("Enter");
+  }
+  // Interactive: blocks until the shell shows its prompt (again); false after 20 seconds.
+  bool waitForPrompt() const { return waitForSignal("prompt"); }
+
+ private:
+  void writeScript(JobControl jobs) const {
     std::ofstream script(folder_ / "run.sh");
-    script << "cd " << quoted(folder_.string()) << "\n"
-           << "ulimit -c 0\n"
+    script << preamble()
            // A sanitizer build would take a sent SIGSEGV over once the terminal is restored, and
            // end with its own status; the test wants the plain death by the signal.
            << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0\"\n"
            << "stty -g > before\n";
     if (jobs == JobControl::on) script << "set -m\n";
-    script << "sh -c 'echo $$ > pid; exec \"$0\" --terminal' " << quoted(KORVANE_PROGRAM)
-           << " 2> err\n"
+    script << programCommand() << "\n"
            << "status=$?\n";
     if (jobs == JobControl::on) {
       // The shell reports a stopped job as 128 plus the signal that stopped it.
@@ -106,19 +147,20 @@ class TmuxTerminal {
            << "wait-for -S ended\n"
            // The pane stays until the server ends, so that its flags can still be read.
            << tmux() << "wait-for never\n";
-    script.close();
-    const std::string start = tmux() + "new-session -d -s main -x " + std::to_string(columns) +
-                              " -y " + std::to_string(rows) + " " +
-                              quoted("sh " + quoted((folder_ / "run.sh").string())) + "";
-    int status = -1;
-    output(start, &status);
-    started_ = status == 0;
   }
-  ~TmuxTerminal() { output(tmux() + "kill-server 2>/dev/null"); }
-  TmuxTerminal(const TmuxTerminal&) = delete;
-  TmuxTerminal& operator=(const TmuxTerminal&) = delete;
+  std::string preamble() const {
+    return "cd " + quoted(folder_.string()) + "\n" + "ulimit -c 0\n" + "[ -f env ] && . ./env\n" +
+           "export LC_ALL=" + quoted(locale_) + "\n" + tmux() + "pipe-pane -t main " +
+           quoted("cat > " + quoted((folder_ / "output").string())) + "\n";
+  }
+  void writeInteractiveScript() const {
+    std::ofstream(folder_ / "run.sh")
+        << preamble() << "export PS1='$ ' HISTFILE=/dev/null PROMPT_COMMAND="
+        << quoted("stty -g > prompt-settings; " + tmux() + "wait-for -S prompt") << "\n"
+        << "exec bash --norc --noprofile -i\n";
+  }
 
-  bool started() const { return started_; }
+ public:
   // The pane's lines, each padded with blanks to 80 columns: tmux keeps the trailing blanks of a
   // line only as far as anything else was ever written on it, and a blank is a blank to the user.
   std::vector<std::string> screen() const {
@@ -182,6 +224,9 @@ class TmuxTerminal {
     output("timeout 20 " + tmux() + "wait-for " + channel, &status);
     return status == 0;
   }
+
+ public:
+  // Waits, within a generous bound, until the condition holds.
   template <typename Done>
   static bool waitUntil(Done done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
@@ -192,7 +237,9 @@ class TmuxTerminal {
     return true;
   }
 
+ private:
   fs::path folder_;
+  std::string locale_;
   std::string name_;
   bool started_ = false;
 };
@@ -441,6 +488,162 @@ TEST_F(TerminalInTmux, AStopTheKernelDropsLeavesTheProgramRunningInRawMode) {
   EXPECT_EQ(terminal.exitStatus(), 0);
   expectRestored(terminal);
 }
+
+TEST_F(TerminalInTmux, StoppedThenBgThenFgUnderAnInteractiveBashComesBack) {
+  if (std::system("command -v bash > /dev/null 2>&1") != 0) GTEST_SKIP() << "bash is not installed";
+  const std::vector<std::string> menu = replayScreen(" ");
+  const std::vector<std::string> dimensions = replayScreen(" 5");
+  TmuxTerminal terminal(folder_, 80, 25, JobControl::interactive);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitForPrompt());
+  const std::string shellSettings = terminal.file("prompt-settings");
+  terminal.typeLine(TmuxTerminal::programCommand());
+  ASSERT_TRUE(terminal.waitForText("KORVANE")) << terminal.screenText();
+  terminal.sendKeys("Space");
+  ASSERT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+  // bg continues the program in the background; fg then gives it the terminal with no signal.
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_EQ(::kill(terminal.programId(), SIGTSTP), 0);
+    ASSERT_TRUE(terminal.waitForPrompt());
+    EXPECT_EQ(terminal.file("prompt-settings"), shellSettings);
+    EXPECT_TRUE(terminal.waitForFlags("0 1")) << terminal.screenFlags();
+    terminal.typeLine("bg");
+    ASSERT_TRUE(terminal.waitForPrompt());
+    ASSERT_TRUE(terminal.waitUntilProgramSleeps());
+    // Running in the background, the program leaves the terminal to the shell.
+    EXPECT_EQ(terminal.file("prompt-settings"), shellSettings);
+    EXPECT_EQ(terminal.screenFlags(), "0 1");
+    EXPECT_EQ(terminal.screenText().find("ENTER SELECTION"), std::string::npos);
+    terminal.typeLine("fg");
+    EXPECT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+    EXPECT_TRUE(terminal.waitForFlags("1 0")) << terminal.screenFlags();
+    terminal.sendKeys("5");
+    EXPECT_TRUE(terminal.waitForScreen(dimensions)) << terminal.screenText();
+    terminal.sendKeys("Space");
+    EXPECT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+  }
+  terminal.sendKeys("9");
+  ASSERT_TRUE(terminal.waitForPrompt());
+  EXPECT_EQ(terminal.file("prompt-settings"), shellSettings);
+  EXPECT_EQ(terminal.screenFlags(), "0 1");
+  terminal.typeLine("echo $? > status");
+  ASSERT_TRUE(terminal.waitForPrompt());
+  EXPECT_EQ(terminal.exitStatus(), 0);
+  EXPECT_EQ(terminal.file("err"), "");
+}
+
+// The screen lines with each braille character written as a terminal outside UTF-8 shows it:
+// by its dots, none a blank, more than four '#', else ' all in the upper half, . all in the
+// lower, : in both.
+std::vector<std::string> inAscii(const std::vector<std::string>& screen) {
+  std::vector<std::string> out;
+  for (const std::string& line : screen) {
+    std::string ascii;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(line[i]);
+      if (byte != 0xE2 || i + 2 >= line.size()) {
+        ascii += line[i];
+        continue;
+      }
+      const unsigned dots = (static_cast<unsigned char>(line[i + 1]) & 0x03) << 6 |
+                            (static_cast<unsigned char>(line[i + 2]) & 0x3F);
+      const int count = __builtin_popcount(dots);
+      const bool upper = (dots & 0x1B) != 0;
+      const bool lower = (dots & 0xE4) != 0;
+      ascii += count == 0 ? ' ' : count > 4 ? '#' : !lower ? '\'' : !upper ? '.' : ':';
+      i += 2;
+    }
+    out.push_back(ascii);
+  }
+  return out;
+}
+
+// The length of the sequence at the start of the bytes if it is one the program may send (enter
+// and leave its screen, clear it, place the cursor), else 0.
+std::size_t allowedSequence(std::string_view bytes) {
+  for (const std::string_view fixed : {"\x1b[?1049h", "\x1b[?1049l", "\x1b[?25h", "\x1b[?25l",
+                                       "\x1b[?7h", "\x1b[?7l", "\x1b[0m", "\x1b[H", "\x1b[2J"}) {
+    if (bytes.substr(0, fixed.size()) == fixed) return fixed.size();
+  }
+  // CSI row ; column H
+  std::size_t at = 2;
+  const auto number = [&] {
+    const std::size_t from = at;
+    while (at < bytes.size() && at - from < 3 && bytes[at] >= '0' && bytes[at] <= '9') ++at;
+    return at > from && at - from <= 2;
+  };
+  if (bytes.substr(0, 2) != "\x1b[" || !number() || bytes.substr(at, 1) != ";") return 0;
+  ++at;
+  if (!number() || bytes.substr(at, 1) != "H") return 0;
+  return at + 1;
+}
+
+// What the program may send a terminal: printable ASCII and the sequences above. The first
+// offending place, or npos.
+std::size_t firstForeignByte(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte >= 0x20 && byte <= 0x7E) continue;
+    const std::size_t length = allowedSequence(bytes.substr(i));
+    if (length == 0) return i;
+    i += length - 1;
+  }
+  return std::string_view::npos;
+}
+
+TEST_F(TerminalInTmux, OutsideUtf8TheTitleAndAGraphAreDrawnInAscii) {
+  const std::vector<std::string> title = replayScreen("");
+  const std::vector<std::string> graph = replayScreen(" 4TEST\n0.35\n2\n30\n0.707\nny");
+  ASSERT_EQ(graph.size(), 25u);
+  for (const char* locale : {"C", "POSIX"}) {
+    SCOPED_TRACE(locale);
+    TmuxTerminal terminal(folder_, 80, 25, JobControl::off, locale);
+    ASSERT_TRUE(terminal.started());
+    EXPECT_TRUE(terminal.waitForScreen(inAscii(title))) << terminal.screenText();
+    terminal.sendKeys("Space 4 T E S T Enter 0 . 3 5 Enter 2 Enter 3 0 Enter 0 . 7 0 7 Enter n y");
+    EXPECT_TRUE(terminal.waitForScreen(inAscii(graph))) << terminal.screenText();
+    terminal.sendKeys("C-c");
+    ASSERT_TRUE(terminal.waitForEnd());
+    expectRestored(terminal);
+    const std::string bytes = terminal.file("output");
+    ASSERT_NE(bytes.find("FREQUENCY (HERTZ)"), std::string::npos);
+    const std::size_t foreign = firstForeignByte(bytes);
+    EXPECT_EQ(foreign, std::string::npos)
+        << "at " << foreign << ": " << ::testing::PrintToString(bytes.substr(foreign, 16));
+  }
+}
+
+#ifdef KORVANE_HAVE_SPOOLER
+TEST_F(TerminalInTmux, CtrlCEndsTheProgramWhileAPrintWaitsOnASpoolerThatTrickles) {
+  // A byte every 1.5 s: each of libcups' own waits starts again before it is over.
+  const testing::TricklingSpooler spooler(folder_ / "spooler.sock",
+                                          std::chrono::milliseconds(1500));
+  ASSERT_TRUE(spooler.listening());
+  fs::create_directory(folder_ / "home");
+  std::ofstream(folder_ / "env") << "export CUPS_SERVER="
+                                 << quoted((folder_ / "spooler.sock").string())
+                                 << " CUPS_SERVERROOT=" << quoted(folder_.string())
+                                 << " HOME=" << quoted((folder_ / "home").string()) << "\n"
+                                 << "unset LPDEST PRINTER\n";
+  TmuxTerminal terminal(folder_, 80, 25);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitForText("KORVANE")) << terminal.screenText();
+  // The sealed box's report, sent to the printer.
+  terminal.sendKeys(
+      "Space 4 W O O F E R Enter 0 . 3 5 Enter 2 Enter 3 0 Enter 0 . 7 0 7 Enter n n y");
+  ASSERT_TRUE(TmuxTerminal::waitUntil([&] { return spooler.bytesSent() > 0; }));
+  const auto start = std::chrono::steady_clock::now();
+  terminal.sendKeys("C-c");
+  ASSERT_TRUE(terminal.waitForEnd());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  // Ended at once, not by a printer time-out first.
+  EXPECT_EQ(terminal.file("output").find("ERROR HAS OCCURED"), std::string::npos);
+  EXPECT_EQ(terminal.exitStatus(), 0);
+  EXPECT_EQ(terminal.file("err"), "");
+  expectRestored(terminal);
+}
+#endif
 
 // SDL2 and libcups are opened only to show a window or to print; the program in a terminal
 // waiting at its menu maps neither, nor the libraries they pull in.

@@ -1,7 +1,8 @@
 // korvane in a real window under Xvfb: keys typed with xdotool, a screenshot with PrtSc compared
 // bit for bit with korvane-replay's picture for the same keys and told in the title, the window
-// closed; and the window's own pixels, read from Xvfb's frame buffer: every canvas row the same
-// height at a scale that is not whole, and the picture back as it was after full screen.
+// closed, also while a print waits on a spooler that trickles its answer; and the window's own
+// pixels, read from Xvfb's frame buffer: every canvas row the same height at a scale that is not
+// whole, and the picture back as it was after full screen.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -21,6 +23,9 @@
 #include "support/pbm.h"
 #include "support/replay.h"
 #include "x_close.h"
+#ifdef KORVANE_HAVE_SPOOLER
+#include "trickling_spooler.h"
+#endif
 
 namespace korvane::testing {
 namespace {
@@ -67,9 +72,11 @@ class Xvfb {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
     ChildOptions options;
+    // -noreset: a server that resets when its last client goes refuses the next one meanwhile
+    // (SDL's probe of the display comes and goes before korvane's window).
     options.argv = {program,     "-displayfd", std::to_string(fds[1]),
                     "-screen",   "0",          "1280x1024x24",
-                    "-nolisten", "tcp"};
+                    "-nolisten", "tcp",        "-noreset"};
     if (!frameBuffer.empty()) options.argv.insert(options.argv.end(), {"-fbdir", frameBuffer});
     options.passFd = fds[1];
     options.stderrPath = log;
@@ -146,7 +153,7 @@ class WindowUnderXvfb : public ::testing::Test {
     // In the sanitizer build, leaks inside the system's libraries are not korvane's.
     options.setEnv = {"DISPLAY=" + display,
                       "LSAN_OPTIONS=print_suppressions=0:suppressions=" KORVANE_LSAN_SUPPRESSIONS};
-    options.unsetEnv = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    options.unsetEnv = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "LPDEST", "PRINTER"};
     options.stdoutPath = (folder_.path() / ".out").string();
     options.stderrPath = (folder_.path() / ".err").string();
     return options;
@@ -183,9 +190,12 @@ class WindowUnderXvfb : public ::testing::Test {
     return true;
   }
 
-  // Starts korvane in a window on the display and gives it the keyboard; its X window id.
-  std::string openWindow(const std::string& display) {
-    korvane_ = startChild(onDisplay(display, {KORVANE_PROGRAM, "--window"}));
+  // Starts korvane in a window on the display, with the environment's additions, and gives it
+  // the keyboard; its X window id.
+  std::string openWindow(const std::string& display, const std::vector<std::string>& env = {}) {
+    ChildOptions options = onDisplay(display, {KORVANE_PROGRAM, "--window"});
+    options.setEnv.insert(options.setEnv.end(), env.begin(), env.end());
+    korvane_ = startChild(options);
     const std::string found = xdotool(display, {"search", "--sync", "--name", "^KORVANE$"});
     const std::string window = found.substr(0, found.find('\n'));
     // Without a window manager nothing gives the window the keyboard but this.
@@ -321,6 +331,39 @@ TEST_F(WindowUnderXvfb, EveryCanvasRowIsAsTallAsTheOthersAndFullScreenGivesThePi
   EXPECT_EQ(waitChild(korvane_, kSeconds), 0) << folder_.read(".err");
   EXPECT_EQ(folder_.read(".err"), "");
 }
+
+#ifdef KORVANE_HAVE_SPOOLER
+TEST_F(WindowUnderXvfb, ClosingTheWindowEndsAPrintThatWaitsOnASpoolerThatTrickles) {
+  const Xvfb xvfb(xvfbProgram_, (folder_.path() / ".xvfb").string());
+  ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start: " << folder_.read(".xvfb");
+  const std::string& display = xvfb.display();
+  // A byte every 0.4 s: each of libcups' own waits starts again before it is over, and the
+  // request's deadline (3 s) is far off when the window closes after the first.
+  const std::string socket = (folder_.path() / ".spooler.sock").string();
+  const TricklingSpooler spooler(socket, std::chrono::milliseconds(400));
+  ASSERT_TRUE(spooler.listening());
+  // No client.conf, no lpoptions: the spooler is the trickling one.
+  const std::string window =
+      openWindow(display, {"CUPS_SERVER=" + socket, "CUPS_SERVERROOT=" + folder_.path().string(),
+                           "HOME=" + folder_.path().string()});
+  ASSERT_FALSE(window.empty()) << "no window named KORVANE";
+  // The sealed box's report, sent to the printer.
+  for (const char* answer : {" 4WOOFER", "0.35", "2", "30", "0.707"}) {
+    xdotool(display, {"type", "--delay", "20", answer});
+    xdotool(display, {"key", "Return"});
+  }
+  xdotool(display, {"type", "--delay", "20", "nny"});
+  for (int waited = 0; spooler.bytesSent() == 0 && waited < kSeconds * 50; ++waited) {
+    ::poll(nullptr, 0, 20);  // a bounded wait on another process, not a timing assumption
+  }
+  ASSERT_GT(spooler.bytesSent(), 0) << "the print did not begin";
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(closeXWindow(display, std::stoul(window)));
+  EXPECT_EQ(waitChild(korvane_, kSeconds), 0) << folder_.read(".err");
+  // At once, not at the deadline with a printer time-out first.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+#endif
 
 }  // namespace
 }  // namespace korvane::testing

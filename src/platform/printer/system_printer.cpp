@@ -2,6 +2,8 @@
 // is never ready.
 #include "platform/printer/system_printer.h"
 
+#include <utility>
+
 #ifdef KORVANE_HAVE_SPOOLER
 #include "platform/spooler/cups_link.h"
 #include "platform/spooler/spooler_printer_port.h"
@@ -11,8 +13,10 @@ namespace korvane {
 
 #ifdef KORVANE_HAVE_SPOOLER
 
-std::unique_ptr<PrinterPort> makeSystemPrinter() {
-  return std::make_unique<SpoolerPrinterPort>(makeCupsLink());
+std::unique_ptr<PrinterPort> makeSystemPrinter(std::function<bool()> endRequested) {
+  SpoolerWaits waits;
+  waits.endRequested = std::move(endRequested);
+  return std::make_unique<SpoolerPrinterPort>(makeCupsLink(std::move(waits)));
 }
 
 #else
@@ -26,7 +30,7 @@ class NoPrinterPort : public PrinterPort {
 
 }  // namespace
 
-std::unique_ptr<PrinterPort> makeSystemPrinter() {
+std::unique_ptr<PrinterPort> makeSystemPrinter(std::function<bool()>) {
   return std::make_unique<NoPrinterPort>();
 }
 

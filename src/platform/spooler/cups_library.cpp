@@ -26,6 +26,7 @@ CupsLibrary bindAll(SharedLibrary& library) {
   library.bind("httpConnect2", cups.httpConnect2);
   library.bind("httpSetTimeout", cups.httpSetTimeout);
   library.bind("httpClose", cups.httpClose);
+  library.bind("httpGetFd", cups.httpGetFd);
   library.bind("httpAssembleURIf", cups.httpAssembleURIf);
   library.bind("ippPort", cups.ippPort);
   library.bind("ippNewRequest", cups.ippNewRequest);

@@ -24,6 +24,7 @@ struct CupsLibrary {
   decltype(&::httpConnect2) httpConnect2;
   decltype(&::httpSetTimeout) httpSetTimeout;
   decltype(&::httpClose) httpClose;
+  decltype(&::httpGetFd) httpGetFd;
   decltype(&::httpAssembleURIf) httpAssembleURIf;
   decltype(&::ippPort) ippPort;
   decltype(&::ippNewRequest) ippNewRequest;

@@ -1,20 +1,28 @@
 // SpoolerLink over libcups: Create-Job and Send-Document on one bounded connection of our own,
-// since libcups' default connection and its job helpers wait up to a minute on a silent spooler.
+// since libcups' default connection and its job helpers wait up to a minute on a silent spooler,
+// and each of its waits starts again at every byte a slow one trickles in.
 #include "platform/spooler/cups_link.h"
 
 #include <cups/cups.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/spooler/cups_library.h"
+#include "platform/spooler/socket_deadline.h"
 
 namespace korvane {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr const char* kJobName = "korvane";
 constexpr const char* kDocumentName = "report";
+// How long libcups waits on a silent spooler before it asks onTimeout whether to go on: how soon
+// a passed deadline or the user's end is noticed there.
+constexpr double kSilenceSeconds = 0.1;
 
 class CupsLink : public SpoolerLink {
  public:
@@ -35,13 +43,19 @@ class CupsLink : public SpoolerLink {
 
  private:
   static int onTimeout(http_t* http, void* self);
+  template <typename Request>
+  auto bounded(Request request);
   SpoolerReply failure() const;
   SpoolerReply exchange(ipp_t* request, const std::string& resource, ipp_t** response);
 
   SpoolerWaits waits_;
   const CupsLibrary* cups_ = nullptr;  // loaded by the first connect
   http_t* http_ = nullptr;             // open only with cups_ loaded
-  bool timedOut_ = false;
+  Clock::time_point deadline_;         // of the request under way
+  SocketDeadline cut_;                 // shuts the connection down at that deadline
+  bool timedOut_ = false;              // the request's deadline passed in a silence
+  bool cutOff_ = false;  // it passed while the spooler trickled: the connection is shut down
+  bool ended_ = false;   // the user ended the program while the request waited
 };
 
 // libcups' own password callback would prompt on the terminal.
@@ -85,6 +99,35 @@ JobState jobStateOf(int ippState) {
   }
 }
 
+// libcups calls this after each stretch of silence; 0 gives up the wait.
+int CupsLink::onTimeout(http_t*, void* self) {
+  CupsLink& link = *static_cast<CupsLink*>(self);
+  if (link.waits_.endRequested && link.waits_.endRequested()) {
+    link.ended_ = true;
+    return 0;
+  }
+  if (Clock::now() < link.deadline_) return 1;
+  link.timedOut_ = true;
+  return 0;
+}
+
+// Runs one request on the connection within the request's deadline: libcups gives up where the
+// spooler falls silent past it, and the connection is cut where it trickles on.
+template <typename Request>
+auto CupsLink::bounded(Request request) {
+  timedOut_ = false;
+  ended_ = false;
+  deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(waits_.requestSeconds));
+  cut_.arm(cups_->httpGetFd(http_), deadline_);
+  const auto result = request();
+  if (cut_.disarm()) cutOff_ = true;
+  // A spooler that trickles fast is never silent long enough for onTimeout to ask: the user's end
+  // is asked once the deadline has cut the request, so it still ends the program, not a report.
+  if ((timedOut_ || cutOff_) && waits_.endRequested && waits_.endRequested()) ended_ = true;
+  return result;
+}
+
 SpoolerReply CupsLink::connect() {
   disconnect();
   std::string problem;
@@ -93,11 +136,11 @@ SpoolerReply CupsLink::connect() {
   if (cups_ == nullptr) return SpoolerReply::kUnreachable;
   const CupsLibrary& cups = *cups_;
   cups.cupsSetPasswordCB2(noPassword, nullptr);
-  timedOut_ = false;
+  cutOff_ = false;
   http_ = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
                             cups.cupsEncryption(), 1, waits_.connectMs, nullptr);
   if (http_ == nullptr) return SpoolerReply::kUnreachable;
-  cups.httpSetTimeout(http_, waits_.answerSeconds, onTimeout, this);
+  cups.httpSetTimeout(http_, kSilenceSeconds, onTimeout, this);
   return SpoolerReply::kDone;
 }
 
@@ -110,7 +153,7 @@ void CupsLink::disconnect() {
 SpoolerReply CupsLink::defaultDestination(Destination& destination) {
   if (http_ == nullptr) return SpoolerReply::kBroken;
   const CupsLibrary& cups = *cups_;
-  cups_dest_t* dest = cups.cupsGetNamedDest(http_, nullptr, nullptr);
+  cups_dest_t* dest = bounded([&] { return cups.cupsGetNamedDest(http_, nullptr, nullptr); });
   if (dest == nullptr) return failure();
   destination.name = dest->name;
   const char* state = cups.cupsGetOption("printer-state", dest->num_options, dest->options);
@@ -161,21 +204,25 @@ SpoolerReply CupsLink::startDocument(const std::string& destination, int jobId) 
   if (http_ == nullptr) return SpoolerReply::kBroken;
   // Plain text: a raw queue passes it through as it is, a queue with a driver (IPP Everywhere,
   // PDF, PostScript) renders it with the spooler's own filters.
-  const http_status_t status = cups_->cupsStartDocument(http_, destination.c_str(), jobId,
-                                                        kDocumentName, CUPS_FORMAT_TEXT, 1);
+  const http_status_t status = bounded([&] {
+    return cups_->cupsStartDocument(http_, destination.c_str(), jobId, kDocumentName,
+                                    CUPS_FORMAT_TEXT, 1);
+  });
   return status == HTTP_STATUS_CONTINUE ? SpoolerReply::kDone : failure();
 }
 
 SpoolerReply CupsLink::writeDocument(const std::uint8_t* bytes, std::size_t size) {
   if (http_ == nullptr) return SpoolerReply::kBroken;
-  const http_status_t status =
-      cups_->cupsWriteRequestData(http_, reinterpret_cast<const char*>(bytes), size);
+  const http_status_t status = bounded([&] {
+    return cups_->cupsWriteRequestData(http_, reinterpret_cast<const char*>(bytes), size);
+  });
   return status == HTTP_STATUS_CONTINUE ? SpoolerReply::kDone : failure();
 }
 
 SpoolerReply CupsLink::finishDocument(const std::string& destination) {
   if (http_ == nullptr) return SpoolerReply::kBroken;
-  const ipp_status_t status = cups_->cupsFinishDocument(http_, destination.c_str());
+  const ipp_status_t status =
+      bounded([&] { return cups_->cupsFinishDocument(http_, destination.c_str()); });
   return status <= IPP_STATUS_OK_EVENTS_COMPLETE ? SpoolerReply::kDone : failure();
 }
 
@@ -188,15 +235,10 @@ SpoolerReply CupsLink::cancelJob(int jobId) {
   return reply;
 }
 
-// libcups calls this when an answer is overdue; 0 gives up the wait.
-int CupsLink::onTimeout(http_t*, void* self) {
-  static_cast<CupsLink*>(self)->timedOut_ = true;
-  return 0;
-}
-
 // The reply for the request that just failed, from libcups' last status.
 SpoolerReply CupsLink::failure() const {
-  if (timedOut_) return SpoolerReply::kNoAnswer;
+  if (ended_) return SpoolerReply::kEnded;
+  if (timedOut_ || cutOff_) return SpoolerReply::kNoAnswer;
   switch (cups_->cupsLastError()) {
     case IPP_STATUS_ERROR_NOT_FOUND:
       return SpoolerReply::kNotFound;
@@ -214,7 +256,7 @@ SpoolerReply CupsLink::failure() const {
 // Sends the request (which it frees) on the link's open connection; the response, if any, is the
 // caller's to free. Never on libcups' default connection, whose waits are not ours.
 SpoolerReply CupsLink::exchange(ipp_t* request, const std::string& resource, ipp_t** response) {
-  *response = cups_->cupsDoRequest(http_, request, resource.c_str());
+  *response = bounded([&] { return cups_->cupsDoRequest(http_, request, resource.c_str()); });
   if (*response == nullptr || cups_->cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
     return failure();
   }

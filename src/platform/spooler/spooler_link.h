@@ -17,6 +17,7 @@ enum class SpoolerReply {
   kNotAccepting,  // the destination takes no jobs now
   kRefused,       // the spooler answered with any other error
   kBroken,        // the connection failed part-way
+  kEnded,         // the user ended the program while the request waited
 };
 
 struct Destination {

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "console/frontend.h"
+
 namespace korvane {
 namespace {
 
@@ -24,6 +26,7 @@ PrinterStatus beforeJob(SpoolerReply reply) {
       return PrinterStatus::kTimeout;
     case SpoolerReply::kRefused:
     case SpoolerReply::kBroken:
+    case SpoolerReply::kEnded:  // never shown: the program ends
       break;
   }
   return PrinterStatus::kIoError;
@@ -42,10 +45,21 @@ SpoolerPrinterPort::SpoolerPrinterPort(std::unique_ptr<SpoolerLink> link) : link
 }
 
 SpoolerPrinterPort::~SpoolerPrinterPort() {
-  finishJob();
+  endJob();
 }
 
 PrinterStatus SpoolerPrinterPort::send(std::uint8_t byte) {
+  const PrinterStatus status = sendByte(byte);
+  if (ended_) endProgram();
+  return status;
+}
+
+void SpoolerPrinterPort::finishJob() {
+  endJob();
+  if (ended_) endProgram();
+}
+
+PrinterStatus SpoolerPrinterPort::sendByte(std::uint8_t byte) {
   if (!open_) {
     const PrinterStatus status = openJob();
     if (status != PrinterStatus::kReady) return status;
@@ -57,10 +71,12 @@ PrinterStatus SpoolerPrinterPort::send(std::uint8_t byte) {
   return status;
 }
 
-void SpoolerPrinterPort::finishJob() {
+void SpoolerPrinterPort::endJob() {
   if (!open_) return;
   PrinterStatus status = writeGathered();
-  if (status == PrinterStatus::kReady) status = duringJob(link_->finishDocument(destination_));
+  if (status == PrinterStatus::kReady) {
+    status = duringJob(heard(link_->finishDocument(destination_)));
+  }
   if (status != PrinterStatus::kReady) {
     // Nobody waits on this call to hear of it: the next job's first byte tells.
     cancelJob();
@@ -75,16 +91,18 @@ void SpoolerPrinterPort::finishJob() {
 }
 
 PrinterStatus SpoolerPrinterPort::openJob() {
-  PrinterStatus status = beforeJob(link_->connect());
+  PrinterStatus status = beforeJob(heard(link_->connect()));
   if (status == PrinterStatus::kReady) status = checkDestination();
   if (status == PrinterStatus::kReady) status = checkEarlierJobs();
-  if (status == PrinterStatus::kReady) status = beforeJob(link_->createJob(destination_, jobId_));
+  if (status == PrinterStatus::kReady) {
+    status = beforeJob(heard(link_->createJob(destination_, jobId_)));
+  }
   if (status != PrinterStatus::kReady) {
     jobId_ = 0;
     link_->disconnect();
     return status;
   }
-  status = duringJob(link_->startDocument(destination_, jobId_));
+  status = duringJob(heard(link_->startDocument(destination_, jobId_)));
   if (status != PrinterStatus::kReady) {
     cancelJob();
     return status;
@@ -95,7 +113,7 @@ PrinterStatus SpoolerPrinterPort::openJob() {
 
 PrinterStatus SpoolerPrinterPort::checkDestination() {
   Destination destination;
-  PrinterStatus status = beforeJob(link_->defaultDestination(destination));
+  PrinterStatus status = beforeJob(heard(link_->defaultDestination(destination)));
   if (status == PrinterStatus::kReady && (destination.stopped || !destination.accepting)) {
     status = PrinterStatus::kPaperOut;
   }
@@ -114,8 +132,9 @@ PrinterStatus SpoolerPrinterPort::checkEarlierJobs() {
   std::vector<int> active;
   for (const int jobId : followed_) {
     JobState state = JobState::kActive;
-    const SpoolerReply reply = link_->jobState(jobId, state);
+    const SpoolerReply reply = heard(link_->jobState(jobId, state));
     if (reply == SpoolerReply::kNoAnswer) return PrinterStatus::kTimeout;
+    if (reply == SpoolerReply::kEnded) return PrinterStatus::kIoError;
     if (reply != SpoolerReply::kDone) continue;  // forgotten or not ours to see: nothing to tell
     if (state == JobState::kActive) active.push_back(jobId);
     if (state == JobState::kAborted) status = PrinterStatus::kIoError;
@@ -126,9 +145,22 @@ PrinterStatus SpoolerPrinterPort::checkEarlierJobs() {
 
 PrinterStatus SpoolerPrinterPort::writeGathered() {
   if (gathered_.empty()) return PrinterStatus::kReady;
-  const SpoolerReply reply = link_->writeDocument(gathered_.data(), gathered_.size());
+  const SpoolerReply reply = heard(link_->writeDocument(gathered_.data(), gathered_.size()));
   gathered_.clear();
   return duringJob(reply);
+}
+
+SpoolerReply SpoolerPrinterPort::heard(SpoolerReply reply) {
+  if (reply == SpoolerReply::kEnded) ended_ = true;
+  return reply;
+}
+
+// The user ended the program while the spooler was waited on: the job is cancelled (that waits
+// no longer than the spooler is quick to answer), and the program ends.
+void SpoolerPrinterPort::endProgram() {
+  ended_ = false;
+  cancelJob();
+  throw ProgramEnded{};
 }
 
 // The job's own connection may be what broke, so the cancel goes on a fresh one.

@@ -19,7 +19,7 @@ inline constexpr std::size_t kSpoolerChunkBytes = 4096;
 class SpoolerPrinterPort : public PrinterPort {
  public:
   explicit SpoolerPrinterPort(std::unique_ptr<SpoolerLink> link);
-  // Finishes a job still open, so it is never left half-written.
+  // Finishes a job still open, so it is never left half-written. Never throws.
   ~SpoolerPrinterPort() override;
   SpoolerPrinterPort(const SpoolerPrinterPort&) = delete;
   SpoolerPrinterPort& operator=(const SpoolerPrinterPort&) = delete;
@@ -27,14 +27,19 @@ class SpoolerPrinterPort : public PrinterPort {
   // The first byte after a finished job opens a new one on the default destination: a spooler
   // that cannot be reached, no default destination, or one stopped or refusing jobs give
   // kPaperOut; no answer in time kTimeout; a refused or broken job kIoError, and that job is
-  // cancelled. Blocks only for the link's bounded waits.
+  // cancelled. Blocks only for the link's bounded waits. Throws ProgramEnded, the job cancelled,
+  // when the user ends the program while it waits (SpoolerWaits::endRequested).
   PrinterStatus send(std::uint8_t byte) override;
   // Sends what is gathered and ends the job, which the spooler then prints; does nothing when no
   // job is open. A job that fails here is cancelled and reported (kIoError) at the next job's
-  // first byte, as is one the spooler aborts afterwards.
+  // first byte, as is one the spooler aborts afterwards. Throws as send.
   void finishJob() override;
 
  private:
+  PrinterStatus sendByte(std::uint8_t byte);
+  void endJob();
+  SpoolerReply heard(SpoolerReply reply);
+  [[noreturn]] void endProgram();
   PrinterStatus openJob();
   PrinterStatus checkDestination();
   PrinterStatus checkEarlierJobs();
@@ -48,6 +53,7 @@ class SpoolerPrinterPort : public PrinterPort {
   std::vector<std::uint8_t> gathered_;
   std::vector<int> followed_;  // finished jobs not yet printed or given up by the spooler
   bool lastJobFailed_ = false;
+  bool ended_ = false;  // a reply said the user is ending the program
 };
 
 }  // namespace korvane

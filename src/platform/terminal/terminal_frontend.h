@@ -12,14 +12,14 @@ namespace korvane {
 
 class TerminalFrontend final : public Frontend {
  public:
-  // Takes over the terminal on standard input and output: raw mode (Ctrl+C arrives as a key),
-  // the alternate screen, the cursor hidden, and handlers that put it all back on SIGTERM, SIGHUP,
-  // SIGINT, the crash signals and every other signal that ends a program, before the signal takes
-  // its usual course. SIGTSTP, SIGTTIN and SIGTTOU put it back too and then stop the program;
-  // SIGCONT takes the terminal again (once the program is in the foreground) and has the whole
-  // picture drawn anew, the terminal's size checked first, at the next show or wait. Throws
-  // std::runtime_error with a one-line message when standard input or output is no terminal,
-  // the terminal is smaller than 80 x 25, or another TerminalFrontend is alive.
+  // Takes over the terminal on standard input and output (see takeTerminal in terminal_signals.h:
+  // raw mode, the alternate screen, handlers that put it back on every signal that ends or stops
+  // the program). Once the program is in the foreground again after a stop, the terminal is taken
+  // again and the whole picture drawn anew, the terminal's size checked first, at the next show
+  // or wait. Throws std::runtime_error with a one-line message when standard input or output is
+  // no terminal, the terminal is smaller than 80 x 25, or another TerminalFrontend is alive.
+  // Graphic cells are braille where the locale (LC_ALL, LC_CTYPE, LANG) is in UTF-8, else ASCII,
+  // so that no byte above 127 is sent.
   TerminalFrontend();
   // Restores the terminal (see restore).
   ~TerminalFrontend() override;
@@ -27,35 +27,42 @@ class TerminalFrontend final : public Frontend {
   TerminalFrontend& operator=(const TerminalFrontend&) = delete;
 
   // Draws the cells that changed since the last show in one write (everything the first time and
-  // after a resize or a continue; nothing while stopped and continued in the background). While the
+  // after a resize or a stop; nothing while continued in the background). While the
   // terminal is smaller than 80 x 25 it shows a one-line message and blocks until it is big enough
   // again. Throws ProgramEnded on Ctrl+C or a lost terminal then.
   void show(const Display& display) override;
   // Reads and decodes what was typed; with block, waits in poll until a key is queued, drawing
-  // the last picture anew there after a resize or a continue. A lone Esc is told from the start
-  // of a key's sequence by waiting about 50 ms for more. Throws ProgramEnded on Ctrl+C, when the
-  // terminal is gone, and after restore.
+  // the last picture anew there after a resize or a stop. While continued in the background it
+  // wakes every 100 ms to see whether it is in the foreground again (`fg` sends no signal). A lone
+  // Esc is told from the start of a key's sequence by waiting about 50 ms for more. Throws
+  // ProgramEnded on Ctrl+C, when the terminal is gone, and after restore.
   void takeKeys(KeyQueue& queue, bool block) override;
   // Blocks until the seconds have passed on the monotonic clock, queueing keys meanwhile. Throws
   // as takeKeys.
   void pause(int seconds, KeyQueue& queue) override;
   // Leaves the alternate screen, shows the cursor, puts the terminal modes and the signal
-  // handlers back. Idempotent; later show calls draw nothing.
+  // handlers back (releaseTerminal). Idempotent; later show calls draw nothing.
   void restore() override;
+  // Reads what has been typed, without waiting, and keeps it for takeKeys: true once Ctrl+C is
+  // among it or the terminal is gone. Never throws.
+  bool endRequested() override;
 
  private:
   void receive(KeyQueue& queue, int timeoutMs);
   void readInput();
+  bool readSome();
   void decodePending(KeyQueue& queue);
   void handleRedraw();
   void waitUntilBigEnough();
   void paint();
 
+  GraphicCells graphics_;   // braille, or ASCII for a terminal not in UTF-8
   ScreenCells wanted_;      // what the console shows
   ScreenCells shown_;       // what the terminal shows
   bool shownOnce_ = false;  // wanted_ holds a picture
   bool fullRedraw_ = true;  // the terminal's picture is unknown: clear and draw all
   bool active_ = true;
+  bool ended_ = false;   // endRequested found Ctrl+C or a lost terminal
   std::string pending_;  // the start of an escape sequence whose tail may still come
   std::chrono::steady_clock::time_point pendingSince_;
 };

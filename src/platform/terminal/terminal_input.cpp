@@ -1,4 +1,5 @@
-// The terminal input decoder: ordinary bytes, CSI (ESC [) and SS3 (ESC O) sequences, Alt+letter.
+// The terminal input decoder: ordinary bytes, CSI (ESC [) and SS3 (ESC O) sequences, Alt+letter;
+// control strings (OSC, DCS, SOS, PM, APC) and X10 mouse reports are dropped.
 #include "platform/terminal/terminal_input.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@ namespace korvane {
 namespace {
 
 constexpr char kEsc = 27;
+constexpr char kBel = 7;
 // Longer parameter lists than this are no key of ours: such a sequence is dropped when its final
 // byte comes, and while it is awaited only its start is kept (ESC, '[' or 'O', one byte more).
 constexpr std::size_t kMaxParameters = 16;
@@ -17,20 +19,25 @@ static_assert(kLongestUnfinishedInput == 2 + kMaxParameters + 1);
 
 // One decoded unit: its length in bytes and its key (empty when the unit is dropped).
 struct Step {
-  std::size_t length = 0;  // for an incomplete unit, how many of its bytes are kept waiting
+  std::size_t length = 0;
   std::string key;
   bool incomplete = false;  // the unit runs to the end of the bytes and needs more of them
+  std::string waiting;      // for an incomplete unit, what is kept of it until more comes
 };
 
-// rest is the whole unfinished unit.
+// rest is the whole unfinished unit; its start is kept.
 Step incomplete(std::string_view rest) {
-  return {std::min(rest.size(), kLongestUnfinishedInput), {}, true};
+  return {rest.size(), {}, true, std::string(rest.substr(0, kLongestUnfinishedInput))};
 }
 Step key(std::size_t length, std::string text) {
-  return {length, std::move(text), false};
+  return {length, std::move(text), false, {}};
 }
 Step dropped(std::size_t length) {
-  return {length, {}, false};
+  return {length, {}, false, {}};
+}
+
+bool isControl(char byte) {
+  return static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F;
 }
 
 Step ordinaryByte(unsigned char byte) {
@@ -95,9 +102,16 @@ Step linuxFunctionKey(std::string_view rest) {
   return dropped(4);
 }
 
+// ESC [ M and three bytes: a mouse report in the X10 form, whatever the three bytes are.
+Step mouseReport(std::string_view rest) {
+  constexpr std::size_t kLength = 6;
+  return rest.size() < kLength ? incomplete(rest) : dropped(kLength);
+}
+
 // rest starts with ESC [.
 Step controlSequence(std::string_view rest) {
   if (rest.size() > 2 && rest[2] == '[') return linuxFunctionKey(rest);
+  if (rest.size() > 2 && rest[2] == 'M') return mouseReport(rest);
   std::size_t at = 2;
   while (at < rest.size() && rest[at] >= 0x20 && rest[at] <= 0x3F) ++at;
   if (at == rest.size()) return incomplete(rest);
@@ -136,21 +150,53 @@ Step singleShift(std::string_view rest) {
   return dropped(at + 1);
 }
 
+// ESC and a byte that begins nothing more: Alt+letter; else (another Esc too) the Esc key, and
+// the byte read afresh.
+Step plainEscape(std::string_view rest) {
+  if (const unsigned char scanCode = scan::altLetter(rest[1])) return key(2, extendedKey(scanCode));
+  return key(1, ordinaryKey(kEsc));
+}
+
+// The bytes after ESC that open a control string: OSC, DCS, SOS, PM, APC.
+bool opensString(char byte) {
+  return std::string_view("]PX^_").find(byte) != std::string_view::npos;
+}
+
+// rest starts with ESC and a string's opener. The string runs to BEL or ST (ESC \) and is dropped
+// whole; an ESC that starts no ST, or a control byte, breaks it off and is read afresh. An opener
+// that nothing of a string follows reads as without strings (Alt+P, Alt+X; Esc and the byte).
+Step controlString(std::string_view rest) {
+  std::size_t at = 2;
+  while (at < rest.size() && !isControl(rest[at])) ++at;
+  const bool stHalf = at + 1 == rest.size() && rest[at] == kEsc;
+  if (at == rest.size() || stHalf) {
+    // Kept: the opener, its first byte (so an empty string stays told from one with content),
+    // and a trailing ESC that may be the first half of ST.
+    Step step = incomplete(rest);
+    step.waiting = std::string(rest.substr(0, std::min<std::size_t>(at, 3)));
+    if (stHalf) step.waiting += kEsc;
+    return step;
+  }
+  if (rest[at] == kBel) return dropped(at + 1);
+  if (rest[at] == kEsc && rest[at + 1] == '\\') return dropped(at + 2);
+  return at == 2 ? plainEscape(rest) : dropped(at);
+}
+
 // rest starts with ESC.
 Step escapeSequence(std::string_view rest) {
   if (rest.size() < 2) return incomplete(rest);
   const char next = rest[1];
   if (next == '[') return controlSequence(rest);
   if (next == 'O') return rest.size() < 3 ? incomplete(rest) : singleShift(rest);
-  if (const unsigned char scanCode = scan::altLetter(next)) return key(2, extendedKey(scanCode));
-  // Esc then anything else (another Esc too): the Esc key, and the next byte read afresh.
-  return key(1, ordinaryKey(kEsc));
+  if (opensString(next)) return controlString(rest);
+  return plainEscape(rest);
 }
 
-// An unfinished sequence at the end of the bytes, when nothing more will come.
+// An unfinished sequence at the end of the bytes, when nothing more will come: a lone ESC is the
+// Esc key, ESC O or a string's opener alone reads as without sequences; anything else is dropped.
 Step unfinished(std::string_view rest) {
   if (rest.size() == 1) return key(1, ordinaryKey(kEsc));
-  if (rest.size() == 2 && rest[1] == 'O') return key(2, extendedKey(scan::altLetter('O')));
+  if (rest.size() == 2 && (rest[1] == 'O' || opensString(rest[1]))) return plainEscape(rest);
   return dropped(rest.size());
 }
 
@@ -164,7 +210,7 @@ DecodedInput decodeTerminalInput(std::string_view bytes, bool moreMayFollow) {
     Step step = rest[0] == kEsc ? escapeSequence(rest) : ordinaryByte(rest[0]);
     if (step.incomplete) {
       if (moreMayFollow) {
-        out.rest = rest.substr(0, step.length);
+        out.rest = std::move(step.waiting);
         break;
       }
       step = unfinished(rest);

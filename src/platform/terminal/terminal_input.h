@@ -22,12 +22,16 @@ struct DecodedInput {
 
 // Decodes terminal input. With moreMayFollow, a trailing unfinished escape sequence (a lone ESC
 // too) is handed back in rest so the caller can wait for its tail; without it, a lone ESC is the
-// Esc key, ESC O is Alt+O and any other unfinished sequence is dropped. A CSI (ESC [, parameter
-// and intermediate bytes 0x20 to 0x3F, a final byte 0x40 to 0x7E) or an SS3 (ESC O, digits and
-// ';', a final byte) the program has no key for is dropped whole, however long; a control byte
-// inside one breaks it off and is read afresh. Bytes given in pieces, each call with the rest of
-// the one before, decode to the same keys as given at once. Ctrl+C comes out as the ordinary key
-// 3; the caller decides what it means. Pure; never throws except std::bad_alloc.
+// Esc key, ESC O is Alt+O, ESC P and ESC X are Alt+P and Alt+X, ESC ] ^ _ are Esc and the byte,
+// and any other unfinished sequence is dropped. A CSI (ESC [, parameter and intermediate bytes
+// 0x20 to 0x3F, a final byte 0x40 to 0x7E) or an SS3 (ESC O, digits and ';', a final byte) the
+// program has no key for is dropped whole, however long; a control byte inside one breaks it off
+// and is read afresh. So is a control string (a terminal's answer: OSC ESC ], DCS ESC P, SOS
+// ESC X, PM ESC ^, APC ESC _), up to its BEL or ST (ESC \), where another ESC or a control byte
+// breaks it off too, and an X10 mouse report (ESC [ M and any three bytes). Bytes given in
+// pieces, each call with the rest of the one before, decode to the same keys as given at once.
+// Ctrl+C comes out as the ordinary key 3; the caller decides what it means. Pure; never throws
+// except std::bad_alloc.
 DecodedInput decodeTerminalInput(std::string_view bytes, bool moreMayFollow);
 
 }  // namespace korvane

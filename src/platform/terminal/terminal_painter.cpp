@@ -48,11 +48,11 @@ void paintRow(const ScreenCells& shown, const ScreenCells& wanted, int row, std:
 
 }  // namespace
 
-ScreenCells screenCells(const Display& display) {
+ScreenCells screenCells(const Display& display, GraphicCells graphics) {
   ScreenCells cells;
   for (int row = 1; row <= kGridRows; ++row) {
     for (int column = 1; column <= kGridColumns; ++column) {
-      std::string cell = screenCell(display, row, column);
+      std::string cell = screenCell(display, row, column, graphics);
       const auto byte = static_cast<unsigned char>(cell[0]);
       if (cell.size() == 1 && (byte < 32 || byte > 126)) cell = " ";
       cells[indexOf(row, column)] = std::move(cell);

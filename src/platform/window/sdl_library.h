@@ -39,6 +39,9 @@ struct SdlLibrary {
   decltype(&::SDL_WaitEvent) waitEvent;
   decltype(&::SDL_WaitEventTimeout) waitEventTimeout;
   decltype(&::SDL_PollEvent) pollEvent;
+  decltype(&::SDL_PumpEvents) pumpEvents;
+  decltype(&::SDL_HasEvent) hasEvent;
+  decltype(&::SDL_PeepEvents) peepEvents;
 };
 
 // Loads libSDL2 on the first call and gives its functions, the same on every later call; null,

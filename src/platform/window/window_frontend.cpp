@@ -4,11 +4,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -297,6 +299,19 @@ void WindowFrontend::pause(int seconds, KeyQueue& queue) {
     SDL_Event event;
     if (window_->waitForEvent(event, static_cast<int>(left))) window_->handle(event, queue);
   }
+}
+
+bool WindowFrontend::endRequested() {
+  if (window_->window == nullptr) return false;
+  const SdlLibrary& sdl = window_->sdl;
+  sdl.pumpEvents();
+  if (sdl.hasEvent(SDL_QUIT)) return true;
+  SDL_Event events[32];
+  const int count = sdl.peepEvents(events, static_cast<int>(std::size(events)), SDL_PEEKEVENT,
+                                   SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+  return std::any_of(events, events + std::max(count, 0), [](const SDL_Event& event) {
+    return event.window.event == SDL_WINDOWEVENT_CLOSE;
+  });
 }
 
 void WindowFrontend::restore() {

@@ -31,6 +31,8 @@ class WindowFrontend final : public Frontend {
   void pause(int seconds, KeyQueue& queue) override;
   // Closes the window; later calls do nothing.
   void restore() override;
+  // True when the window has been closed (its events stay queued for takeKeys). Never blocks.
+  bool endRequested() override;
 
  private:
   struct Window;

@@ -1,0 +1,98 @@
+// The trickling spooler's thread: it takes connections, reads and forgets what they send, and at
+// every pause sends each of them the next byte of an answer whose header never ends.
+#include "trickling_spooler.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace korvane::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The answer's next byte: a status line, then one header line that goes on for ever.
+char answerByte(std::size_t at) {
+  static const std::string kStart = "HTTP/1.1 200 OK\r\nX-Trickle: ";
+  return at < kStart.size() ? kStart[at] : 'a';
+}
+
+struct Connection {
+  int socket;
+  std::size_t sent = 0;
+};
+
+}  // namespace
+
+TricklingSpooler::TricklingSpooler(const std::filesystem::path& socket,
+                                   std::chrono::milliseconds pause)
+    : pause_(pause) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = socket.string();
+  if (path.size() >= sizeof address.sun_path || ::pipe2(stop_, O_CLOEXEC) != 0) return;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  ::unlink(path.c_str());  // an earlier test's
+  listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener_, 8) != 0) {
+    ::close(listener_);
+    listener_ = -1;
+    return;
+  }
+  thread_ = std::thread([this] { serve(); });
+}
+
+TricklingSpooler::~TricklingSpooler() {
+  if (thread_.joinable()) {
+    [[maybe_unused]] const ssize_t ignored = ::write(stop_[1], "x", 1);
+    thread_.join();
+  }
+  if (listener_ >= 0) ::close(listener_);
+  for (const int end : stop_) {
+    if (end >= 0) ::close(end);
+  }
+}
+
+void TricklingSpooler::serve() {
+  std::vector<Connection> connections;
+  Clock::time_point next = Clock::now() + pause_;
+  for (;;) {
+    std::vector<pollfd> fds = {{stop_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+    for (const Connection& connection : connections) fds.push_back({connection.socket, POLLIN, 0});
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
+    ::poll(fds.data(), fds.size(), left > 0 ? static_cast<int>(left) : 0);
+    if (fds[0].revents != 0) break;
+    // The connections polled, from the last, so that closing one leaves the others' places.
+    for (std::size_t i = fds.size() - 2; i-- > 0;) {
+      if (fds[2 + i].revents == 0) continue;
+      char request[4096];
+      if (::recv(connections[i].socket, request, sizeof request, MSG_DONTWAIT) <= 0) {
+        ::close(connections[i].socket);
+        connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    }
+    if (fds[1].revents != 0) {
+      const int accepted = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (accepted >= 0) connections.push_back({accepted});
+    }
+    if (Clock::now() < next) continue;
+    next += pause_;
+    for (Connection& connection : connections) {
+      const char byte = answerByte(connection.sent);
+      if (::send(connection.socket, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1) {
+        ++connection.sent;
+        ++sent_;
+      }
+    }
+  }
+  for (const Connection& connection : connections) ::close(connection.socket);
+}
+
+}  // namespace korvane::testing

@@ -1,0 +1,35 @@
+// A spooler that answers every request one byte at a time, a pause before each, and never comes
+// to the end of its answer: each of libcups' own waits starts again at every byte it sends.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace korvane::testing {
+
+class TricklingSpooler {
+ public:
+  // Listens on a Unix socket at the path (what CUPS_SERVER names) from a thread of its own.
+  TricklingSpooler(const std::filesystem::path& socket, std::chrono::milliseconds pause);
+  // Stops the thread and closes every connection.
+  ~TricklingSpooler();
+  TricklingSpooler(const TricklingSpooler&) = delete;
+  TricklingSpooler& operator=(const TricklingSpooler&) = delete;
+
+  bool listening() const { return listener_ >= 0; }
+  // How many bytes of answers it has sent so far, on every connection together.
+  long bytesSent() const { return sent_.load(); }
+
+ private:
+  void serve();
+
+  std::chrono::milliseconds pause_;
+  int listener_ = -1;
+  int stop_[2] = {-1, -1};
+  std::atomic<long> sent_{0};
+  std::thread thread_;
+};
+
+}  // namespace korvane::testing
