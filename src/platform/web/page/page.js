@@ -202,11 +202,17 @@ function twoDigits(n) {
   return String(n).padStart(2, '0');
 }
 
+// In full screen Esc stays the program's key (it erases an answer) where the browser lets the page
+// keep it; holding it down, or Alt+Enter, leaves full screen.
 function toggleFullScreen() {
   if (document.fullscreenElement) {
     document.exitFullscreen();
   } else {
-    document.documentElement.requestFullscreen();
+    document.documentElement.requestFullscreen().then(() => {
+      if (navigator.keyboard && navigator.keyboard.lock) {
+        navigator.keyboard.lock(['Escape']).catch(() => {});
+      }
+    }, () => {});
   }
   canvas.focus();
 }

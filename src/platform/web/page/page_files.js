@@ -32,7 +32,9 @@ page.store = function () {
 const openTransaction = IDBDatabase.prototype.transaction;
 IDBDatabase.prototype.transaction = function (...args) {
   const transaction = openTransaction.apply(this, args);
-  transaction.addEventListener('abort', () => page.refuseStore && page.refuseStore(transaction.error));
+  transaction.addEventListener('abort', () => {
+    if (page.refuseStore) page.refuseStore(transaction.error);
+  });
   return transaction;
 };
 
@@ -95,7 +97,8 @@ async function importFiles(files) {
   const present = driverFiles();
   for (const file of files) {
     if (file.name === '' || file.name.startsWith('.') || file.name.includes('/')) continue;
-    if (present.includes(file.name) && !confirm(file.name + ' is here already. Replace it?')) continue;
+    const replace = () => confirm(file.name + ' is here already. Replace it?');
+    if (present.includes(file.name) && !replace()) continue;
     try {
       Module.FS.writeFile(kFolder + '/' + file.name, new Uint8Array(await file.arrayBuffer()));
     } catch (error) {
