@@ -225,6 +225,7 @@ document.getElementById('save-screen').addEventListener('click', () => {
   canvas.focus();
 });
 document.getElementById('restart').addEventListener('click', () => location.reload());
+document.getElementById('help').addEventListener('toggle', () => canvas.focus());
 
 var Module = {
   korvanePage: page,
