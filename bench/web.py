@@ -1,0 +1,97 @@
+#!/usr/bin/python3
+"""The page's budgets in a headless Chromium, served from 127.0.0.1 (build-web/site, built by
+scripts/web): load to the title drawn, bytes transferred, CPU of the renderer while the program
+waits at the menu and mid-answer, and JS heap plus wasm memory after five design passes. Prints
+one line a figure for bench/run's table: label|target|unit|values of every run.
+Usage: bench/web.py [--runs N] [--idle-seconds S]"""
+import argparse
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+from browser import Browser, Server  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+
+DESIGN_PASS = "2WOOFER\n0.4\n2\n30\nnny "  # item 2 drawn, and back to the menu
+
+
+def renderer_cpu_ns(profile):
+    """CPU time of every thread of the renderer processes of the browser using this profile, but
+    for the one that draws the browser's own interface (--top-chrome-webui)."""
+    total = 0
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as file:
+                command = file.read()  # Chromium's children rewrite theirs as one line
+            if (b"--type=renderer" not in command or b"--top-chrome-webui" in command
+                    or profile.encode() not in command):
+                continue
+            for thread in os.listdir(f"/proc/{pid}/task"):
+                with open(f"/proc/{pid}/task/{thread}/schedstat") as file:
+                    total += int(file.read().split()[0])
+        except OSError:
+            continue  # a process that ended meanwhile
+    return total
+
+
+def idle_percent(browser, seconds):
+    time.sleep(2)  # what the last keys set going has settled (and the browser's own tier-up)
+    before = renderer_cpu_ns(browser.profile)
+    time.sleep(seconds)
+    return (renderer_cpu_ns(browser.profile) - before) / (seconds * 1e9) * 100
+
+
+def one_run(server, idle_seconds):
+    browser = Browser(["--enable-precise-memory-info"])
+    try:
+        driver = browser.driver
+        driver.get(server.address)
+        browser.wait_for_state("key")
+        title_ms = driver.execute_script(
+            "return performance.getEntriesByName('korvane-title')[0].startTime")
+        transfer = driver.execute_script(
+            "return performance.getEntriesByType('navigation').concat("
+            "performance.getEntriesByType('resource')).reduce((n, e) => n + e.decodedBodySize, 0)")
+        screen = driver.find_element(By.ID, "screen")
+        # At the menu after a design pass with its graph, then in the middle of an answer.
+        screen.send_keys(" " + DESIGN_PASS)
+        browser.wait_for_state("key")
+        menu = idle_percent(browser, idle_seconds)
+        screen.send_keys("2WO")
+        browser.wait_for_state("key")
+        answer = idle_percent(browser, idle_seconds)
+        screen.send_keys("OFER\n0.4\n2\n30\nnny " + DESIGN_PASS * 3)
+        browser.wait_for_state("key")
+        driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
+        memory = driver.execute_script(
+            "return performance.memory.usedJSHeapSize + wasmMemory.buffer.byteLength")
+        return {"title": title_ms, "transfer": transfer, "menu": menu, "answer": answer,
+                "memory": memory / 1024}
+    finally:
+        browser.quit()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--idle-seconds", type=float, default=10)
+    options = parser.parse_args()
+    server = Server()
+    try:
+        runs = [one_run(server, options.idle_seconds) for _ in range(options.runs)]
+    finally:
+        server.stop()
+    figures = [
+        ("Page load to the title drawn (headless Chromium)", "< 300", "ms", "title"),
+        ("Page transfer, everything, uncompressed", "< 614400", "B", "transfer"),
+        ("Page renderer CPU waiting at the menu", "< 0.1", "% core", "menu"),
+        ("Page renderer CPU waiting mid-answer", "< 0.1", "% core", "answer"),
+        ("Page JS heap + wasm memory after five design passes", "< 24576", "KB", "memory"),
+    ]
+    for label, target, unit, key in figures:
+        print(f"{label}|{target}|{unit}|{' '.join(f'{run[key]:.3f}' for run in runs)}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,259 @@
+#!/usr/bin/python3
+"""The page in a real headless Chromium, served from 127.0.0.1 with no network: real key events
+type into it, and what it shows, prints and saves is compared with what the native
+korvane-replay gives for the same keys."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+import urllib.request
+
+from selenium.common.exceptions import NoAlertPresentException
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import ROOT, Browser, Server  # noqa: E402
+
+REPLAY = os.environ.get("KORVANE_REPLAY", os.path.join(ROOT, "build", "app", "korvane-replay"))
+WOOFER = b"WOOFER\r\n 32.5 \r\n .35 \r\n 4.2 \r\n"
+HOSTILE = "<img src=x onerror=alert(1)>"
+MEASURED = " 1TEST\n6\n30\n36\n22\n41\n1\n45\nnn"  # item 1's worked example, not printed
+VENTED = " 2WOOFER\n0.4\n2\n30\nnyy"  # item 2, printed and drawn
+# A file loaded, and item 2 through its defaults: the figures on screen come from the file.
+LOAD_AND_DESIGN = " 7%s\n2\n\n\n\n"
+
+
+def replay(keys, folder, named=None):
+    """Runs the native korvane-replay in folder on the typed keys (or on a key script that names
+    them): the PNG of its last screen and its printer bytes."""
+    script, image, printer = (os.path.join(folder, name) for name in ("keys", "screen.png", "prn"))
+    with open(script, "w", encoding="utf-8") as file:
+        file.write(named if named is not None else keys.replace("<", "<lt>"))
+    subprocess.run([REPLAY, "--keys", script, "--image", image, "--printer", printer], cwd=folder,
+                   check=True)
+    result = {}
+    for name, path in (("image", image), ("printer", printer)):
+        with open(path, "rb") as file:
+            result[name] = file.read()
+        os.remove(path)
+    os.remove(script)
+    return result
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def setUp(self):
+        self.browser = Browser()
+        self.driver = self.browser.driver
+        self.folder = tempfile.TemporaryDirectory(prefix="korvane-page-test-")
+        self.browser.requested()  # the browser's own start page is not the page's doing
+        self.browser.requests.clear()
+        self.refusals_expected = False
+        self.open()
+
+    def tearDown(self):
+        try:
+            # No request ever leaves the page's own origin.
+            for url in self.browser.requested():
+                self.assertTrue(url.startswith(self.server.origin + "/") or url.startswith("blob:"),
+                                url)
+            # Nothing went wrong on the page (a policy violation, a missing file, a script
+            # error); the page's own notes of a store the browser refused are expected.
+            errors = [entry["message"] for entry in self.driver.get_log("browser")
+                      if entry["level"] == "SEVERE" and "korvane:" not in entry["message"]
+                      and not (self.refusals_expected and entry["source"] == "security")]
+            self.assertEqual(errors, [])
+        finally:
+            self.browser.quit()
+            self.folder.cleanup()
+
+    def open(self):
+        self.driver.get(self.server.address)
+        self.browser.wait_for_state("key")
+
+    def type(self, keys):
+        """Real key presses on the page, then waits until the program wants the next one."""
+        self.driver.find_element(By.ID, "screen").send_keys(keys)
+        self.browser.wait_for_state("key")
+
+    def press_print_screen(self):
+        for kind in ("rawKeyDown", "keyUp"):
+            self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
+                "type": kind, "code": "PrintScreen", "key": "PrintScreen",
+                "windowsVirtualKeyCode": 44})
+
+    def list_texts(self, list_id):
+        return [item.find_element(By.CLASS_NAME, "name").text
+                for item in self.driver.find_elements(By.CSS_SELECTOR, f"#{list_id} li")]
+
+    def click_in_list(self, list_id, name, action):
+        for item in self.driver.find_elements(By.CSS_SELECTOR, f"#{list_id} li"):
+            if item.find_element(By.CLASS_NAME, "name").text == name:
+                item.find_element(By.XPATH, f".//button[text()='{action}']").click()
+                return
+        self.fail(f"{name} is not listed in {list_id}: {self.list_texts(list_id)}")
+
+    def import_files(self, files):
+        paths = []
+        for name, content in files.items():
+            path = os.path.join(self.folder.name, name)
+            with open(path, "wb") as file:
+                file.write(content)
+            paths.append(path)
+        self.driver.find_element(By.ID, "import").send_keys("\n".join(paths))
+        self.browser.wait(lambda: all(name in self.list_texts("files") for name in files))
+
+    def test_a_typed_vented_design_draws_prints_and_saves_its_screen(self):
+        self.type(VENTED)
+        expected = replay(VENTED, self.folder.name)
+        self.press_print_screen()
+        self.assertEqual(self.browser.downloaded("SCREEN01.PNG"), expected["image"])
+        self.driver.find_element(By.ID, "save-screen").click()
+        self.assertEqual(self.browser.downloaded("SCREEN02.PNG"), expected["image"])
+        self.assertEqual(self.list_texts("reports"), ["REPORT01.TXT"])
+        self.click_in_list("reports", "REPORT01.TXT", "Download")
+        self.assertEqual(self.browser.downloaded("REPORT01.TXT"), expected["printer"])
+        # Every canvas row is the same whole number of device pixels high.
+        height, shown = self.driver.execute_script(
+            "const c = document.getElementById('screen');"
+            "return [c.height, c.getBoundingClientRect().height * devicePixelRatio];")
+        self.assertEqual(height % 200, 0)
+        self.assertAlmostEqual(shown, height, delta=0.01)
+
+    def test_editing_keys_and_the_keypad_type_what_the_key_script_names(self):
+        # Each key as the browser delivers it, beside its name in korvane-replay's key script.
+        keys = [(" ", " "), (Keys.NUMPAD2, "2"), ("WOX", "WOX"), (Keys.BACKSPACE, "<Bksp>"),
+                ("ODX", "ODX"), (Keys.LEFT, "<Left>"), (Keys.F1, "<F1>"), (Keys.HOME, "<Home>"),
+                (Keys.TAB, "<Tab>"), ("FER", "FER"), (Keys.ENTER, "\n"), ("9", "9"),
+                (Keys.ESCAPE, "<Esc>"), (".4", ".4")]
+        self.type("".join(typed for typed, _ in keys))
+        expected = replay(None, self.folder.name, "".join(named for _, named in keys))
+        self.press_print_screen()
+        self.assertEqual(self.browser.downloaded("SCREEN01.PNG"), expected["image"])
+
+    def test_a_saved_driver_is_listed_and_loaded_after_a_reload(self):
+        self.type(MEASURED + "8TEST\n")
+        self.browser.wait(lambda: self.list_texts("files") == ["TEST.DRI"])
+        self.open()  # a reload starts from the title, with the file kept
+        self.assertEqual(self.list_texts("files"), ["TEST.DRI"])
+        self.type(LOAD_AND_DESIGN % "TEST")
+        replay(MEASURED + "8TEST\n", self.folder.name)
+        expected = replay(LOAD_AND_DESIGN % "TEST", self.folder.name)
+        self.press_print_screen()
+        self.assertEqual(self.browser.downloaded("SCREEN01.PNG"), expected["image"])
+        self.click_in_list("files", "TEST.DRI", "Export")
+        with open(os.path.join(self.folder.name, "TEST.DRI"), "rb") as file:
+            self.assertEqual(self.browser.downloaded("TEST.DRI"), file.read())
+
+    def test_an_imported_file_exports_byte_for_byte_and_loads(self):
+        self.import_files({"WOOFER.DRI": WOOFER})
+        self.click_in_list("files", "WOOFER.DRI", "Export")
+        self.assertEqual(self.browser.downloaded("WOOFER.DRI"), WOOFER)
+        self.type(LOAD_AND_DESIGN % "WOOFER")
+        with open(os.path.join(self.folder.name, "WOOFER.DRI"), "wb") as file:
+            file.write(WOOFER)
+        expected = replay(LOAD_AND_DESIGN % "WOOFER", self.folder.name)
+        self.press_print_screen()
+        self.assertEqual(self.browser.downloaded("SCREEN01.PNG"), expected["image"])
+
+    def test_a_hostile_file_name_shows_and_prints_as_text(self):
+        content = HOSTILE.encode() + b"\r\n 32.5 \r\n .35 \r\n 4.2 \r\n"
+        self.import_files({HOSTILE + ".DRI": content})
+        keys = " 7" + HOSTILE + "\n2\n\n\n\nnyn"
+        self.type(keys)
+        with open(os.path.join(self.folder.name, HOSTILE + ".DRI"), "wb") as file:
+            file.write(content)
+        expected = replay(keys, self.folder.name)
+        self.click_in_list("reports", "REPORT01.TXT", "View")
+        shown = self.driver.find_element(By.ID, "report-view").get_attribute("textContent")
+        self.assertEqual(shown, expected["printer"].decode("latin-1").replace("\r\n", "\n"))
+        self.click_in_list("reports", "REPORT01.TXT", "Print")
+        printed = self.driver.find_element(By.ID, "print-area").get_attribute("textContent")
+        self.assertEqual(printed, shown)
+        self.assertIn(HOSTILE, printed)
+        self.assertEqual(self.driver.find_elements(By.TAG_NAME, "img"), [])
+        with self.assertRaises(NoAlertPresentException):
+            self.driver.switch_to.alert.text
+
+    def test_a_save_the_storage_refuses_is_reported_and_stores_nothing(self):
+        self.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin",
+                                    {"origin": self.server.origin, "quotaSize": 1})
+        # A save that goes through returns to the menu at once; this one ends in the error
+        # trap's pause ("DISK IS FULL!!").
+        self.driver.find_element(By.ID, "screen").send_keys(MEASURED + "8TEST\n")
+        self.browser.wait_for_state("pause")
+        self.browser.wait_for_state("key", timeout=30)
+        self.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin",
+                                    {"origin": self.server.origin})
+        self.open()
+        self.assertEqual(self.list_texts("files"), [])
+
+    def test_a_key_typed_during_the_error_pause_is_kept(self):
+        self.driver.find_element(By.ID, "screen").send_keys(" 7NOSUCH\n")
+        self.browser.wait_for_state("pause")
+        self.type("5")
+        expected = replay(" 7NOSUCH\n5", self.folder.name)
+        self.press_print_screen()
+        self.assertEqual(self.browser.downloaded("SCREEN01.PNG"), expected["image"])
+
+    def test_item_9_ends_the_program_and_the_page_starts_it_again(self):
+        self.driver.find_element(By.ID, "screen").send_keys(" 9")
+        self.browser.wait_for_state("ended")
+        self.assertTrue(self.driver.find_element(By.ID, "ended").is_displayed())
+        self.driver.find_element(By.ID, "restart").click()
+        self.browser.wait_for_state("key")
+        self.press_print_screen()
+        self.assertEqual(self.browser.downloaded("SCREEN01.PNG"),
+                         replay("", self.folder.name)["image"])
+
+    def test_the_policy_allows_only_the_pages_own_scripts(self):
+        with urllib.request.urlopen(self.server.address) as response:
+            header = response.headers["Content-Security-Policy"]
+            page = response.read().decode()
+        for policy in (header, page):
+            self.assertIn("script-src 'self' 'wasm-unsafe-eval'; connect-src 'self'", policy)
+        # In force in the browser: markup that slipped into the page could not run.
+        blocked = self.driver.execute_async_script("""
+            const done = arguments[0];
+            const refused = [];
+            document.addEventListener('securitypolicyviolation',
+                                      (event) => refused.push(event.effectiveDirective));
+            const handler = document.createElement('div');
+            handler.setAttribute('onclick', "document.title = 'ran'");
+            document.body.append(handler);
+            handler.click();
+            const script = document.createElement('script');
+            script.textContent = "document.title = 'ran'";
+            document.body.append(script);
+            setTimeout(() => done([document.title, refused]), 0);""")
+        # Each refused twice: by the served header and by the page's meta tag.
+        self.assertEqual([blocked[0], sorted(set(blocked[1]))],
+                         ["KORVANE", ["script-src-attr", "script-src-elem"]])
+        self.refusals_expected = True
+
+    def test_waiting_at_the_menu_costs_no_cpu(self):
+        self.type(" ")
+        self.driver.execute_cdp_cmd("Performance.enable", {})
+
+        def busy_seconds():
+            metrics = self.driver.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]
+            return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
+
+        before = busy_seconds()
+        # Five seconds pass in the page, on one timer of the test's own.
+        self.driver.set_script_timeout(30)
+        self.driver.execute_async_script("setTimeout(arguments[0], 5000)")
+        self.assertLess(busy_seconds() - before, 0.05)  # under 1 % of the five seconds
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
