@@ -276,6 +276,18 @@ class TerminalInTmux : public ::testing::Test {
     EXPECT_EQ(terminal.screenFlags(), "0 1");
   }
 
+  // The program has the terminal again: the menu on the alternate screen with the cursor hidden,
+  // and a menu item answers keys.
+  static void expectBackAndAnswering(TmuxTerminal& terminal, const std::vector<std::string>& menu,
+                                     const std::vector<std::string>& dimensions) {
+    EXPECT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+    EXPECT_TRUE(terminal.waitForFlags("1 0")) << terminal.screenFlags();
+    terminal.sendKeys("5");
+    EXPECT_TRUE(terminal.waitForScreen(dimensions)) << terminal.screenText();
+    terminal.sendKeys("Space");
+    EXPECT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+  }
+
   fs::path folder_;
 };
 
@@ -446,13 +458,7 @@ TEST_F(TerminalInTmux, StopSignalsHandTheTerminalBackUntilTheProgramIsInTheForeg
       EXPECT_EQ(terminal.screenFlags(), "0 1");
     }
     terminal.bringBack();
-    // The whole picture again, on the alternate screen with the cursor hidden, and keys work.
-    EXPECT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
-    EXPECT_TRUE(terminal.waitForFlags("1 0")) << terminal.screenFlags();
-    terminal.sendKeys("5");
-    EXPECT_TRUE(terminal.waitForScreen(dimensions)) << terminal.screenText();
-    terminal.sendKeys("Space");
-    EXPECT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+    expectBackAndAnswering(terminal, menu, dimensions);
     terminal.sendKeys("9");
     ASSERT_TRUE(terminal.waitForEnd());
     EXPECT_EQ(terminal.exitStatus(), 0);
@@ -516,12 +522,7 @@ TEST_F(TerminalInTmux, StoppedThenBgThenFgUnderAnInteractiveBashComesBack) {
     EXPECT_EQ(terminal.screenFlags(), "0 1");
     EXPECT_EQ(terminal.screenText().find("ENTER SELECTION"), std::string::npos);
     terminal.typeLine("fg");
-    EXPECT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
-    EXPECT_TRUE(terminal.waitForFlags("1 0")) << terminal.screenFlags();
-    terminal.sendKeys("5");
-    EXPECT_TRUE(terminal.waitForScreen(dimensions)) << terminal.screenText();
-    terminal.sendKeys("Space");
-    EXPECT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+    expectBackAndAnswering(terminal, menu, dimensions);
   }
   terminal.sendKeys("9");
   ASSERT_TRUE(terminal.waitForPrompt());
