@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,12 +81,17 @@ class Xvfb {
     options.stderrPath = log;
     pid_ = startChild(options);
     ::close(fds[1]);
+    // Xvfb writes the number and its line feed in two writes and dies when the second finds the
+    // pipe closed, so the pipe stays open until the whole line is in.
+    std::string number;
     pollfd ready{fds[0], POLLIN, 0};
-    char number[16] = {};
-    if (::poll(&ready, 1, kSeconds * 1000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0) {
-      // Not ":" + std::string(...): GCC 12 at -O3 warns falsely (-Wrestrict) on that.
-      display_ = std::string(":").append(number, std::strcspn(number, "\n"));
+    char byte = 0;
+    while (::poll(&ready, 1, kSeconds * 1000) == 1 && ::read(fds[0], &byte, 1) == 1 &&
+           byte != '\n') {
+      number += byte;
     }
+    // Not ":" + number: GCC 12 at -O3 warns falsely (-Wrestrict) on that.
+    if (byte == '\n' && !number.empty()) display_ = std::string(":").append(number);
     ::close(fds[0]);
   }
   ~Xvfb() {
@@ -166,7 +170,8 @@ class WindowUnderXvfb : public ::testing::Test {
     options.stdoutPath = (folder_.path() / ".xdotool").string();
     options.stderrPath = (folder_.path() / ".xdotool-err").string();
     const int status = runChild(options, kSeconds);
-    EXPECT_EQ(status, 0) << "xdotool " << arguments[1] << ": " << folder_.read(".xdotool-err");
+    EXPECT_EQ(status, 0) << "xdotool " << arguments[1] << ": " << folder_.read(".xdotool-err")
+                         << "X server: " << folder_.read(".xvfb");
     return folder_.read(".xdotool");
   }
 
