@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "console/canvas.h"
+
 namespace korvane {
 
 namespace {
 // The canvas's pixels are 2.4 times as tall as wide: 640 x 200 fills a 4:3 screen of 640 x 480.
-constexpr int kCanvasWidth = 640;
-constexpr int kCanvasHeight = 200;
 constexpr int kPictureWidth = 640;
 constexpr int kPictureHeight = 480;
 // Below three screen rows a canvas row, the 4:3 picture is narrower than the canvas.
