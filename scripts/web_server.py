@@ -1,25 +1,73 @@
 #!/usr/bin/python3
 """Serves korvane's page (build-web/site) on 127.0.0.1 with its content security policy.
 
+A file with a NAME.br or NAME.gz beside it (made by the build) is sent compressed when the browser
+accepts that encoding, brotli first; any other browser gets NAME itself.
+
 Usage: web_server.py [--port N] FOLDER. Port 0 lets the system pick a free one; the address is
 printed on the first line of standard output either way.
 """
 import argparse
 import functools
 import http.server
+import os
 import sys
 
 # Only the page's own scripts and its WebAssembly may run, and it may fetch nothing from elsewhere.
 POLICY = ("default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self'; "
-          "style-src 'self'; img-src 'self'; base-uri 'none'; form-action 'none'; "
-          "frame-ancestors 'none'")
+          "style-src 'self'; img-src 'self'; manifest-src 'self'; worker-src 'self'; base-uri 'none'; "
+          "form-action 'none'; frame-ancestors 'none'")
+# Brotli before gzip: it makes the smaller files.
+ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
+
+
+def accepted_encodings(header):
+    """The content codings an Accept-Encoding header accepts (those without q=0), lower case."""
+    accepted = set()
+    for part in header.split(","):
+        name, _, parameters = part.partition(";")
+        quality = 1.0
+        for parameter in parameters.split(";"):
+            key, _, value = parameter.partition("=")
+            if key.strip().lower() == "q":
+                try:
+                    quality = float(value)
+                except ValueError:
+                    quality = 0.0
+        if name.strip() and quality > 0:
+            accepted.add(name.strip().lower())
+    return accepted
 
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
+                      ".wasm": "application/wasm", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json"}
+    compressed = None  # (coding, file, type of the uncompressed file) of the request being served
+
+    def send_head(self):
+        self.compressed = None
+        path = super().translate_path(self.path)
+        if os.path.isdir(path) and self.path.split("?")[0].endswith("/"):
+            path = os.path.join(path, "index.html")
+        accepted = accepted_encodings(self.headers.get("Accept-Encoding", ""))
+        if os.path.isfile(path):
+            for coding, suffix in ENCODINGS:
+                if coding in accepted and os.path.isfile(path + suffix):
+                    self.compressed = (coding, path + suffix, super().guess_type(path))
+                    break
+        return super().send_head()
+
+    def translate_path(self, path):
+        return self.compressed[1] if self.compressed else super().translate_path(path)
+
+    def guess_type(self, path):
+        return self.compressed[2] if self.compressed else super().guess_type(path)
 
     def end_headers(self):
+        if self.compressed:
+            self.send_header("Content-Encoding", self.compressed[0])
+        self.send_header("Vary", "Accept-Encoding")
         self.send_header("Content-Security-Policy", POLICY)
         self.send_header("X-Content-Type-Options", "nosniff")
         self.send_header("Cache-Control", "no-cache")
