@@ -229,8 +229,9 @@ document.getElementById('help').addEventListener('toggle', () => canvas.focus())
 
 var Module = {
   korvanePage: page,
-  // The driver-file folder is loaded from IndexedDB and made current before the program starts.
-  preRun: [function () {
+  // The driver-file folder is loaded from IndexedDB and made current before the program starts;
+  // begun before the WebAssembly is compiled (preInit, not preRun), so the two overlap.
+  preInit: [function () {
     const FS = Module.FS;
     FS.mkdir(kFolder);
     FS.mount(FS.filesystems.IDBFS, {}, kFolder);
