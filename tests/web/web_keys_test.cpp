@@ -80,7 +80,10 @@ TEST(WebKeys, EachEventGivesItsKeyOrAction) {
       {"Alt+Enter switches full screen", "Enter", "Enter", kAlt, {WebAction::kFullScreen, {}}},
       {"Alt+keypad Enter too", "Enter", "NumpadEnter", kAlt, {WebAction::kFullScreen, {}}},
       {"PrtSc pressed is kept from the browser", "PrintScreen", "PrintScreen", 0, kSwallow},
-      {"PrtSc released saves the screen", "PrintScreen", "PrintScreen", kRelease,
+      {"PrtSc released saves the screen",
+       "PrintScreen",
+       "PrintScreen",
+       kRelease,
        {WebAction::kScreenshot, {}}},
       {"any other release is nothing", "a", "KeyA", kRelease, kLeave},
   };

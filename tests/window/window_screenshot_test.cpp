@@ -1,12 +1,11 @@
 // The window's screenshots, which never replace a file.
-#include "platform/window/screenshot.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 
 #include "platform/image/image.h"
+#include "platform/window/screenshot.h"
 #include "support/replay.h"
 
 namespace korvane {

@@ -16,11 +16,11 @@ struct Named {
 constexpr Named kControl[] = {
     {"Enter", 13}, {"NumpadEnter", 13}, {"Backspace", 8}, {"Escape", 27}, {"Tab", 9}};
 
-constexpr Named kExtended[] = {
-    {"Home", scan::kHome},     {"ArrowUp", scan::kUp},       {"PageUp", scan::kPgUp},
-    {"ArrowLeft", scan::kLeft}, {"ArrowRight", scan::kRight}, {"End", scan::kEnd},
-    {"ArrowDown", scan::kDown}, {"PageDown", scan::kPgDn},    {"Insert", scan::kIns},
-    {"Delete", scan::kDel}};
+constexpr Named kExtended[] = {{"Home", scan::kHome},        {"ArrowUp", scan::kUp},
+                               {"PageUp", scan::kPgUp},      {"ArrowLeft", scan::kLeft},
+                               {"ArrowRight", scan::kRight}, {"End", scan::kEnd},
+                               {"ArrowDown", scan::kDown},   {"PageDown", scan::kPgDn},
+                               {"Insert", scan::kIns},       {"Delete", scan::kDel}};
 
 // The value named for code in the table, or -1.
 template <std::size_t size>
