@@ -1,11 +1,11 @@
 #!/usr/bin/python3
-"""Serves korvane's page (build-web/site) on 127.0.0.1 with its content security policy.
-
-A file with a NAME.br or NAME.gz beside it (made by the build) is sent compressed when the browser
-accepts that encoding, brotli first; any other browser gets NAME itself.
+"""Serves korvane's page (build-web/site) on 127.0.0.1 with the headers its build wrote.
 
 Usage: web_server.py [--port N] FOLDER. Port 0 lets the system pick a free one; the address is
-printed on the first line of standard output either way.
+printed on the first line of standard output either way. FOLDER/_headers, in the format web hosts
+take ("/*" and then "  Name: value" lines), names the headers of every answer: the page's content
+security policy among them. A file with a NAME.br or NAME.gz beside it (made by the build) is sent
+compressed when the browser accepts that coding, brotli first; other browsers get NAME itself.
 """
 import argparse
 import functools
@@ -13,10 +13,7 @@ import http.server
 import os
 import sys
 
-# Only the page's own scripts and its WebAssembly may run, and it may fetch nothing from elsewhere.
-POLICY = ("default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self'; "
-          "style-src 'self'; img-src 'self'; manifest-src 'self'; worker-src 'self'; base-uri 'none'; "
-          "form-action 'none'; frame-ancestors 'none'")
+
 # Brotli before gzip: it makes the smaller files.
 ENCODINGS = (("br", ".br"), ("gzip", ".gz"))
 
@@ -39,11 +36,26 @@ def accepted_encodings(header):
     return accepted
 
 
+def read_headers(folder):
+    """The (name, value) pairs of FOLDER/_headers."""
+    headers = []
+    with open(os.path.join(folder, "_headers"), encoding="utf-8") as file:
+        for line in file:
+            if line[:1].isspace() and ":" in line:
+                name, value = line.strip().split(":", 1)
+                headers.append((name, value.strip()))
+    return headers
+
+
 class PageHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript",
                       ".webmanifest": "application/manifest+json"}
-    compressed = None  # (coding, file, type of the uncompressed file) of the request being served
+
+    def __init__(self, *args, page_headers, **kwargs):
+        self.page_headers = page_headers
+        self.compressed = None  # (coding, file, type of the plain file) of the answer being sent
+        super().__init__(*args, **kwargs)
 
     def send_head(self):
         self.compressed = None
@@ -68,8 +80,8 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         if self.compressed:
             self.send_header("Content-Encoding", self.compressed[0])
         self.send_header("Vary", "Accept-Encoding")
-        self.send_header("Content-Security-Policy", POLICY)
-        self.send_header("X-Content-Type-Options", "nosniff")
+        for name, value in self.page_headers:
+            self.send_header(name, value)
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
@@ -82,7 +94,11 @@ def main():
     parser.add_argument("--port", type=int, default=8642)
     parser.add_argument("folder")
     options = parser.parse_args()
-    handler = functools.partial(PageHandler, directory=options.folder)
+    try:
+        page_headers = read_headers(options.folder)
+    except OSError as error:
+        sys.exit(f"web_server.py: {options.folder} is not a built page: {error.strerror}")
+    handler = functools.partial(PageHandler, directory=options.folder, page_headers=page_headers)
     try:
         server = http.server.ThreadingHTTPServer(("127.0.0.1", options.port), handler)
     except OSError as error:

@@ -65,6 +65,7 @@ class SiteTest(unittest.TestCase):
         self.browser = Browser()
         self.driver = self.browser.driver
         self.servers = []
+        self.as_file = False
 
     def tearDown(self):
         try:
@@ -77,7 +78,9 @@ class SiteTest(unittest.TestCase):
                 server.stop()
 
     def expected_error(self, entry):
-        return False
+        # Opened as a file, the browser refuses the modules the page names before it stops.
+        return self.as_file and ("blocked by CORS policy" in entry["message"]
+                                 or "net::ERR_FAILED" in entry["message"])
 
     def serve(self, folder=SITE):
         server = Server(folder)
@@ -202,6 +205,7 @@ class SiteTest(unittest.TestCase):
             "return getComputedStyle(document.body).fontFamily"), "sans-serif")
 
     def test_opened_as_a_file_the_page_says_it_must_be_served(self):
+        self.as_file = True
         self.driver.get("file://" + os.path.join(SITE, "index.html"))
         self.browser.wait(lambda: self.browser.state() == "refused")
         text = self.driver.find_element(By.TAG_NAME, "body").text

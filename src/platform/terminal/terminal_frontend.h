@@ -27,23 +27,24 @@ class TerminalFrontend final : public Frontend {
   TerminalFrontend& operator=(const TerminalFrontend&) = delete;
 
   // Draws the cells that changed since the last show in one write (everything the first time and
-  // after a resize or a stop; nothing while continued in the background). While the
-  // terminal is smaller than 80 x 25 it shows a one-line message and blocks until it is big enough
-  // again. Throws ProgramEnded on Ctrl+C or a lost terminal then.
+  // after a resize or a stop; nothing while continued in the background), the 80 x 25 grid
+  // centred on a larger terminal with blank around it. While the terminal is smaller than 80 x 25
+  // it shows a message fitted to its size (tooSmallLines) and blocks until it is big enough again.
+  // Throws ProgramEnded on Ctrl+C or a lost terminal then.
   void show(const Display& display) override;
-  // Reads and decodes what was typed; with block, waits in poll until a key is queued, drawing
-  // the last picture anew there after a resize or a stop. While continued in the background it
+  // Reads and decodes what was typed, waiting in poll until a key is queued, drawing the last
+  // picture anew there after a resize or a stop. While continued in the background it
   // wakes every 100 ms to see whether it is in the foreground again (`fg` sends no signal). A lone
   // Esc is told from the start of a key's sequence by waiting about 50 ms for more. Throws
   // ProgramEnded on Ctrl+C, when the terminal is gone, and after restore.
-  void takeKeys(KeyQueue& queue, bool block) override;
+  void waitKeys(KeyQueue& queue) override;
   // Blocks until the seconds have passed on the monotonic clock, queueing keys meanwhile. Throws
-  // as takeKeys.
+  // as waitKeys.
   void pause(int seconds, KeyQueue& queue) override;
   // Leaves the alternate screen, shows the cursor, puts the terminal modes and the signal
   // handlers back (releaseTerminal). Idempotent; later show calls draw nothing.
   void restore() override;
-  // Reads what has been typed, without waiting, and keeps it for takeKeys: true once Ctrl+C is
+  // Reads what has been typed, without waiting, and keeps it for waitKeys: true once Ctrl+C is
   // among it or the terminal is gone. Never throws.
   bool endRequested() override;
 
@@ -61,6 +62,7 @@ class TerminalFrontend final : public Frontend {
   ScreenCells shown_;       // what the terminal shows
   bool shownOnce_ = false;  // wanted_ holds a picture
   bool fullRedraw_ = true;  // the terminal's picture is unknown: clear and draw all
+  GridOrigin origin_;       // where the grid stands, fixed at each full redraw
   bool active_ = true;
   bool ended_ = false;   // endRequested found Ctrl+C or a lost terminal
   std::string pending_;  // the start of an escape sequence whose tail may still come

@@ -11,6 +11,7 @@ import sys
 
 COMPRESSED = (".html", ".js", ".css", ".wasm", ".svg", ".webmanifest", ".json")
 MADE = ("sw.js",)  # files this script writes, left out of the digest
+SKIPPED = ("_headers",)  # the server's, never fetched by the page
 SUFFIXES = (".gz", ".br")
 
 
@@ -20,7 +21,7 @@ def site_files(site):
     for folder, _, names in os.walk(site):
         for name in names:
             path = os.path.relpath(os.path.join(folder, name), site)
-            if path not in MADE and not path.endswith(SUFFIXES):
+            if path not in MADE + SKIPPED and not path.endswith(SUFFIXES):
                 files.append(path)
     return sorted(files)
 

@@ -1,6 +1,6 @@
-// Runs first, from the page's head: a page opened as a file cannot load its program, and a page
-// framed by another site must not run (a plain static host sends no frame-ancestors rule). Either
-// way the rest of the page is stopped before any other script runs, and says why in words.
+// Runs from the page's head before its modules: a page opened as a file cannot load its
+// program, and a page framed by another site must not run (a plain static host sends no
+// frame-ancestors rule). Either way the page stops there, before any module runs, and says why.
 'use strict';
 
 (function () {
