@@ -1,9 +1,11 @@
 // Helpers for the disk and driver-file tests: a temporary working folder, real write faults from a
-// file-size limit, and running a test again inside a private mount namespace, where it may mount
-// tiny or read-only file systems that vanish with it even if it dies.
+// file-size limit, work done as another user in a child process, and running a test again inside
+// a private mount namespace, where it may mount tiny or read-only file systems that vanish with it
+// even if it dies.
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <signal.h>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -110,6 +113,49 @@ class FileSizeLimit {
  private:
   rlimit old_{};
   sighandler_t oldHandler_ = SIG_DFL;
+};
+
+// --- Another user ---------------------------------------------------------------------------
+
+constexpr uid_t kNobody = 65534;
+
+// work, run in a child process as the user nobody: another user of the machine, at the same time
+// as the test (root) does its part.
+class AsNobody {
+ public:
+  static constexpr int kRefused = 255;  // the machine refused the change of user (not root)
+
+  explicit AsNobody(const std::function<int()>& work) : pid_(::fork()) {
+    if (pid_ != 0) return;
+    const bool changed = ::setgroups(0, nullptr) == 0 &&
+                         ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+                         ::setresuid(kNobody, kNobody, kNobody) == 0;
+    ::_exit(changed ? work() : kRefused);
+  }
+  ~AsNobody() { wait(); }
+  AsNobody(const AsNobody&) = delete;
+  AsNobody& operator=(const AsNobody&) = delete;
+
+  // Whether the child is still at work; never blocks.
+  bool running() { return pid_ > 0 && status_ < 0 && !reap(WNOHANG); }
+  // Blocks until the child ends: what work returned, kRefused, or 128 + the signal that killed
+  // it (-1 when there was no child).
+  int wait() {
+    if (pid_ > 0 && status_ < 0) reap(0);
+    return status_;
+  }
+
+ private:
+  bool reap(int options) {
+    int raw = 0;
+    const pid_t done = ::waitpid(pid_, &raw, options);
+    if (done == 0) return false;
+    status_ = done < 0 ? -1 : WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return true;
+  }
+
+  pid_t pid_;
+  int status_ = -1;
 };
 
 // --- Private mount namespaces --------------------------------------------------------------
