@@ -58,9 +58,9 @@ void WebFrontend::show(const Display& display) {
   korvane_show_canvas(display.canvas.bytes(), kCanvasRowBytes * kCanvasHeight);
 }
 
-void WebFrontend::takeKeys(KeyQueue& queue, bool block) {
+void WebFrontend::waitKeys(KeyQueue& queue) {
   queueKeys(queue);
-  if (!block || !queue.empty()) return;
+  if (!queue.empty()) return;
   korvane_await_key();
   queueKeys(queue);
 }

@@ -16,9 +16,9 @@ class WebFrontend final : public Frontend {
 
   // Draws the canvas into the page.
   void show(const Display& display) override;
-  // Queues the keys the page has gathered; with block, first stores changed driver files and
+  // Queues the keys the page has gathered; when it has none, stores changed driver files and
   // then sleeps until a key arrives. Throws nothing of its own.
-  void takeKeys(KeyQueue& queue, bool block) override;
+  void waitKeys(KeyQueue& queue) override;
   // Stores changed driver files, then sleeps for the seconds on a real timer; keys typed
   // meanwhile are queued afterwards, in order.
   void pause(int seconds, KeyQueue& queue) override;
