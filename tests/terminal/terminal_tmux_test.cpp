@@ -393,6 +393,28 @@ TEST_F(TerminalInTmux, SignalsRestoreTheTerminal) {
   }
 }
 
+TEST_F(TerminalInTmux, AHangUpOrInterruptIgnoredByTheParentLeavesTheProgramAtWork) {
+  // Under nohup, or a parent that ignores interrupts, those signals stay ignored: the program
+  // keeps the terminal and goes on answering keys.
+  const std::vector<std::string> menu = replayScreen(" ");
+  const std::vector<std::string> dimensions = replayScreen(" 5");
+  std::ofstream(folder_ / "env") << "trap '' HUP INT\n";
+  TmuxTerminal terminal(folder_, 80, 25);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitForText("KORVANE")) << terminal.screenText();
+  terminal.sendKeys("Space");
+  ASSERT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+  for (const int signal : {SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal);
+    ASSERT_EQ(::kill(terminal.programId(), signal), 0);
+    expectBackAndAnswering(terminal, menu, dimensions);
+  }
+  terminal.sendKeys("C-c");
+  ASSERT_TRUE(terminal.waitForEnd());
+  EXPECT_EQ(terminal.exitStatus(), 0);
+  expectRestored(terminal);
+}
+
 TEST_F(TerminalInTmux, SignalsRestoreTheTerminalWhereverTheProgramWaits) {
   // Typing an answer (the input mark shown), and the error trap's four-second pause.
   struct Case {
@@ -597,7 +619,8 @@ TEST_F(TerminalInTmux, OutsideUtf8TheTitleAndAGraphAreDrawnInAscii) {
   const std::vector<std::string> title = replayScreen("");
   const std::vector<std::string> graph = replayScreen(" 4TEST\n0.35\n2\n30\n0.707\nny");
   ASSERT_EQ(graph.size(), 25u);
-  for (const char* locale : {"C", "POSIX"}) {
+  // A locale that is not installed says nothing of the terminal's character set either.
+  for (const char* locale : {"C", "POSIX", "xx_XX.UTF-8"}) {
     SCOPED_TRACE(locale);
     TmuxTerminal terminal(folder_, 80, 25, JobControl::off, locale);
     ASSERT_TRUE(terminal.started());
