@@ -351,9 +351,9 @@ TEST_F(WindowUnderXvfb, ClosingTheWindowOrSigtermEndsAPrintThatWaitsOnASpoolerTh
     const TricklingSpooler spooler(socket, std::chrono::milliseconds(400));
     ASSERT_TRUE(spooler.listening());
     // No client.conf, no lpoptions: the spooler is the trickling one.
-    const std::string window = openWindow(
-        display, {"CUPS_SERVER=" + socket, "CUPS_SERVERROOT=" + folder_.path().string(),
-                  "HOME=" + folder_.path().string()});
+    const std::string window =
+        openWindow(display, {"CUPS_SERVER=" + socket, "CUPS_SERVERROOT=" + folder_.path().string(),
+                             "HOME=" + folder_.path().string()});
     ASSERT_FALSE(window.empty()) << "no window named KORVANE";
     // The sealed box's report, sent to the printer.
     for (const char* answer : {" 4WOOFER", "0.35", "2", "30", "0.707"}) {
