@@ -31,6 +31,21 @@ FileSizeLimit::~FileSizeLimit() {
   ::signal(SIGXFSZ, oldHandler_);
 }
 
+namespace {
+
+// The reason a GoogleTest run's output gives for its skip (what follows its "Skipped" line), or the
+// whole output when it gives none.
+std::string skipReason(const std::string& output) {
+  const std::string mark = ": Skipped\n";
+  const std::size_t from = output.find(mark);
+  const std::size_t to = output.find("\n[  SKIPPED ]", from);
+  if (from == std::string::npos || to == std::string::npos) return output;
+  const std::string reason = output.substr(from + mark.size(), to - from - mark.size());
+  return reason.substr(0, reason.find_last_not_of('\n') + 1);
+}
+
+}  // namespace
+
 fs::path privateMountFolder() {
   const char* folder = std::getenv(kInsideVariable);
   return folder == nullptr ? fs::path() : fs::path(folder);
@@ -50,6 +65,7 @@ OuterRun runInPrivateMounts(const std::string& test) {
                " unshare -m --propagation private " + quoted(self) + " --gtest_filter=" + test);
   OuterRun run{false, false, inner.status, inner.output};
   run.skipped = run.status == 0 && run.output.find("[  SKIPPED ]") != std::string::npos;
+  if (run.skipped) run.output = "inside a private mount namespace: " + skipReason(run.output);
   if (run.status == 0 && !run.skipped &&
       run.output.find("[  PASSED  ] 1 test.") == std::string::npos) {
     run.status = -1;

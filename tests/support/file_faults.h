@@ -37,8 +37,8 @@ struct OuterRun {
 };
 
 // Outside the namespace: runs the test of that name (suite.name) of this same program again
-// under `unshare -m --propagation private` and reports how it went. Inside: says so, and the
-// test goes on.
+// under `unshare -m --propagation private` and reports how it went, with the inner run's own
+// reason when it skipped. Inside: says so, and the test goes on.
 OuterRun runInPrivateMounts(const std::string& test);
 
 // Opens a test that needs mounts: the outer run ends here with the inner run's verdict.
