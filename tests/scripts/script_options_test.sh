@@ -56,10 +56,10 @@ passed() {
   fi
 }
 
-refused test "\[--sanitize | --release\] \[-R REGEX\]" --sanitise
-refused test "\[--sanitize | --release\]" -R
-refused test "\[--sanitize | --release\]" --sanitize --release
-refused test "\[--sanitize | --release\]" extra
+refused test "\[--yes\] \[--sanitize | --release\] \[-R REGEX\]" --sanitise
+refused test "\[--yes\] \[--sanitize | --release\]" -R
+refused test "\[--yes\] \[--sanitize | --release\]" --sanitize --release
+refused test "\[--yes\] \[--sanitize | --release\]" extra
 refused install-deps "\[build | test" tset
 refused install-deps "\[build | test" build --yes-please
 
@@ -68,4 +68,5 @@ passed -- "ctest --test-dir build --output-on-failure -j$jobs"
 passed -R Driver -- "ctest --test-dir build --output-on-failure -j$jobs -R Driver"
 passed --sanitize -R Driver -- "ctest --test-dir build-sanitize --output-on-failure -j$jobs -R Driver"
 passed -R Driver --release -- "ctest --test-dir build-release --output-on-failure -j$jobs -R Driver"
+passed --yes --sanitize -- "ctest --test-dir build-sanitize --output-on-failure -j$jobs"
 [ "$failures" -eq 0 ]

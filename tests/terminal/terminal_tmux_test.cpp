@@ -478,5 +478,103 @@ TEST_F(TerminalInTmux, WaitsWhileTooSmallAndRedrawsWhenBigAgain) {
   expectRestored(terminal);
 }
 
+// The pane's rows with their trailing blanks cut, as many as the pane has.
+std::vector<std::string> trimmedRows(const std::string& text) {
+  std::vector<std::string> rows = lines(text);
+  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+  return rows;
+}
+
+// The lines placed as a terminal of that size shows them centred: blank rows above and below,
+// blanks to the left, trailing blanks cut.
+std::vector<std::string> centred(const std::vector<std::string>& lines, std::size_t width,
+                                 int columns, int rows) {
+  std::vector<std::string> screen(static_cast<std::size_t>(rows));
+  const std::size_t top = (static_cast<std::size_t>(rows) - lines.size()) / 2;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t left = (static_cast<std::size_t>(columns) - width) / 2;
+    screen[top + i] = std::string(left, ' ') + lines[i];
+    screen[top + i].erase(screen[top + i].find_last_not_of(' ') + 1);
+  }
+  return screen;
+}
+
+TEST_F(TerminalInTmux, TheScreenIsCentredInALargerTerminalAndStaysSoThroughResizes) {
+  const std::vector<std::string> title = replayScreen("");
+  const std::vector<std::string> menu = replayScreen(" ");
+  ASSERT_EQ(menu.size(), 25u);
+  TmuxTerminal terminal(folder_, 100, 30);
+  ASSERT_TRUE(terminal.started());
+  EXPECT_TRUE(TmuxTerminal::waitUntil([&] {
+    return trimmedRows(terminal.screenText()) == centred(title, 80, 100, 30);
+  })) << terminal.screenText();
+  terminal.sendKeys("Space");
+  EXPECT_TRUE(TmuxTerminal::waitUntil([&] {
+    return trimmedRows(terminal.screenText()) == centred(menu, 80, 100, 30);
+  })) << terminal.screenText();
+  const struct { int columns, rows; } sizes[] = {{120, 40}, {81, 26}, {80, 25}, {133, 27}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+    terminal.resize(size.columns, size.rows);
+    EXPECT_TRUE(TmuxTerminal::waitUntil([&] {
+      return trimmedRows(terminal.screenText()) == centred(menu, 80, size.columns, size.rows);
+    })) << terminal.screenText();
+  }
+  terminal.sendKeys("5");  // a new screen drawn by changes only, centred too
+  const std::vector<std::string> dimensions = replayScreen(" 5");
+  EXPECT_TRUE(TmuxTerminal::waitUntil([&] {
+    return trimmedRows(terminal.screenText()) == centred(dimensions, 80, 133, 27);
+  })) << terminal.screenText();
+  terminal.sendKeys("C-c");
+  ASSERT_TRUE(terminal.waitForEnd());
+  EXPECT_EQ(terminal.exitStatus(), 0);
+  expectRestored(terminal);
+}
+
+// Shrunk while it runs, the terminal shows the message in whole words, centred, in the longest
+// wording that fits; grown again, the menu.
+TEST_F(TerminalInTmux, TheTooSmallMessageFitsTheTerminalWhateverItsSize) {
+  const std::vector<std::string> menu = replayScreen(" ");
+  const struct Case {
+    int columns, rows;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {70,
+       20,
+       {"korvane: a terminal of at least 80 x 25 characters is needed; this one", "is 70 x 20"}},
+      {30,
+       4,
+       {"korvane: a terminal of at", "least 80 x 25 characters is", "needed; this one is 30 x 4"}},
+      {16, 3, {"korvane needs", "80 x 25; this is", "16 x 3"}},
+      {10, 2, {"needs", "80 x 25"}},
+      {6, 1, {"80x25"}},
+  };
+  TmuxTerminal terminal(folder_, 80, 25);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitForText("KORVANE")) << terminal.screenText();
+  terminal.sendKeys("Space");
+  ASSERT_TRUE(terminal.waitForText("9. EXIT THE PROGRAM")) << terminal.screenText();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    terminal.resize(c.columns, c.rows);
+    std::vector<std::string> expected(static_cast<std::size_t>(c.rows));
+    const std::size_t top = (expected.size() - c.lines.size()) / 2;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      expected[top + i] =
+          std::string((static_cast<std::size_t>(c.columns) - c.lines[i].size()) / 2, ' ') +
+          c.lines[i];
+    }
+    EXPECT_TRUE(TmuxTerminal::waitUntil([&] {
+      return trimmedRows(terminal.screenText()) == expected;
+    })) << terminal.screenText();
+  }
+  terminal.resize(80, 25);
+  EXPECT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+  terminal.sendKeys("9");
+  ASSERT_TRUE(terminal.waitForEnd());
+  EXPECT_EQ(terminal.exitStatus(), 0);
+  expectRestored(terminal);
+}
+
 }  // namespace
 }  // namespace korvane
