@@ -15,8 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "disk_test_helpers.h"
 #include "state/failure.h"
+#include "support/files.h"
+#include "support/another_user.h"
+#include "support/temporary_folder.h"
 
 namespace korvane::testing {
 namespace {

@@ -15,11 +15,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "console/display.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/sdl_library.h"
 #include "platform/window/window_fit.h"
 #include "platform/window/window_keys.h"
-#include "platform/window/window_picture.h"
 
 namespace korvane {
 
