@@ -1,5 +1,4 @@
 // korvane-replay: runs the program headless from a key script and records what it shows and prints.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,22 +10,43 @@
 #include <string>
 
 #include "console/console.h"
+#include "disk/file_size_limit.h"
 #include "platform/headless/file_printer.h"
 #include "platform/headless/headless_frontend.h"
 #include "platform/headless/key_script.h"
 #include "platform/image/image.h"
 #include "platform/printer/system_printer.h"
-#include "shell/shell.h"
+#include "shell/run_program.h"
 
 namespace {
 
 using namespace korvane;
 
 constexpr const char* kUsage =
-    "usage: korvane-replay [--keys FILE] [--screen FILE] [--screens FILE] [--image FILE]\n"
-    "                      [--printer FILE] [--printer-fault KIND@N]\n"
+    "usage: korvane-replay [--keys FILE] [--screen FILE] [--screens FILE]\n"
+    "                      [--image FILE] [--printer FILE] [--printer-fault KIND@N]\n"
     "  KIND is paper-out, io-error or timeout; N counts printer bytes from 1.\n"
     "  The key script (FILE, or standard input) may hold up to 64 MB.\n";
+
+// The options and the key script notation in short; korvane-replay(1) has them in full.
+constexpr const char* kHelp =
+    "Runs korvane with no screen in the current folder, its keys from a key script.\n"
+    "  --keys FILE           the key script; without it, standard input\n"
+    "  --screen FILE         the last screen: 25 lines of 80 characters in UTF-8\n"
+    "  --screens FILE        the screen at every wait, after a line '--- key' or\n"
+    "                        '--- pause N'\n"
+    "  --image FILE          the last picture: PNG when FILE ends in .png, else PBM\n"
+    "  --printer FILE        every printer byte; without it, the system's print queue\n"
+    "  --printer-fault KIND@N  the printer reports KIND at its Nth byte\n"
+    "Key script: each character is one key as typed, a line feed is Enter, and\n"
+    "  <Enter> <Esc> <Bksp> <Tab> <Left> <Right> <Up> <Down> <Home> <End>\n"
+    "  <PgUp> <PgDn> <Ins> <Del> <F1> .. <F10>   the keys of those names\n"
+    "  <lt>      the character <\n"
+    "  <#N>      the ordinary key with character code N (1 to 255)\n"
+    "  <X:N>     the extended key with scan code N (0 to 255)\n"
+    "  For example ' 5' and a line feed: the title's key, item 5, then Enter.\n"
+    "The run ends at menu item 9 or where the script runs out. Exit status 0; 2 for\n"
+    "a usage error; 1 for anything else. See korvane-replay(1).\n";
 
 struct Options {
   std::optional<std::string> keys, screen, screens, image, printer;
@@ -65,7 +85,7 @@ Options parseOptions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
     if (name == "--help") {
-      std::cout << kUsage;
+      std::cout << kUsage << kHelp;
       std::exit(0);
     }
     if (i + 1 >= argc) throw UsageError{"missing value after " + name};
@@ -128,12 +148,7 @@ int run(const Options& options) {
   HeadlessFrontend frontend(std::move(keys), options.screens ? &screens : nullptr);
   Console con(frontend, printer);
   DesignState state;
-  try {
-    titleScreen(con, state);
-  } catch (const ProgramEnded&) {
-  } catch (const ScriptEnded&) {
-  }
-  printer.finishJob();
+  runProgram(con, state);
   if (file) file->close();
   if (options.screen) writeScreen(frontend.lastShown(), *options.screen);
   if (options.image && !writeImage(frontend.lastShown().canvas, *options.image)) {
@@ -146,9 +161,7 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A save past the file-size limit must fail with EFBIG, reported as a full disk, rather than
-  // end the program with its temporary file left behind.
-  std::signal(SIGXFSZ, SIG_IGN);
+  ignoreFileSizeSignal();
   try {
     return run(parseOptions(argc, argv));
   } catch (const UsageError& error) {

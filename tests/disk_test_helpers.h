@@ -129,9 +129,10 @@ struct OuterRun {
   std::string output;
 };
 
+// Runs a shell command line; what every part of it writes, both streams, is its output.
 inline OuterRun runShell(const std::string& command) {
   OuterRun run;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  FILE* pipe = ::popen(("{ " + command + "; } 2>&1").c_str(), "r");
   if (pipe == nullptr) return {false, true, -1, "popen failed"};
   char buffer[4096];
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
@@ -141,8 +142,20 @@ inline OuterRun runShell(const std::string& command) {
   return run;
 }
 
+// The reason a GoogleTest run's output gives for its skip (what follows its "Skipped" line), or the
+// whole output when it gives none.
+inline std::string skipReason(const std::string& output) {
+  const std::string mark = ": Skipped\n";
+  const std::size_t from = output.find(mark);
+  const std::size_t to = output.find("\n[  SKIPPED ]", from);
+  if (from == std::string::npos || to == std::string::npos) return output;
+  const std::string reason = output.substr(from + mark.size(), to - from - mark.size());
+  return reason.substr(0, reason.find_last_not_of('\n') + 1);
+}
+
 // Outside the namespace: runs this same test again under `unshare -m --propagation private` and
-// reports how it went. Inside: says so, and the test goes on.
+// reports how it went, with the inner run's own reason when it skipped. Inside: says so, and the
+// test goes on.
 inline OuterRun runInPrivateMounts() {
   if (std::getenv(kInsideVariable) != nullptr) return {true, false, 0, ""};
   const OuterRun probe = runShell("unshare -m --propagation private true");
@@ -160,6 +173,7 @@ inline OuterRun runInPrivateMounts() {
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   run.skipped = run.status == 0 && run.output.find("[  SKIPPED ]") != std::string::npos;
+  if (run.skipped) run.output = "inside a private mount namespace: " + skipReason(run.output);
   if (run.status == 0 && !run.skipped &&
       run.output.find("[  PASSED  ] 1 test.") == std::string::npos) {
     run.status = -1;

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(RealSpooler, UnavailableQueue,
 
 TEST_F(RealSpooler, AJobTheSpoolerRefusesIsAnIoError) {
   ASSERT_TRUE(spooler.command(std::string("lpadmin -u deny:root -p ") + kTestQueue));
-  EXPECT_EQ(port.send('R'), PrinterStatus::kIoError);
+  EXPECT_EQ(send("R\r\n"), PrinterStatus::kIoError);  // at the job's creation
   port.finishJob();
   EXPECT_TRUE(noJobUnderWay());
 }
@@ -127,9 +127,9 @@ TEST_F(RealSpooler, ASilentSpoolerIsATimeOut) {
 }
 
 TEST_F(RealSpooler, ASpoolerGoneMidJobIsAnIoError) {
-  ASSERT_EQ(port.send('R'), PrinterStatus::kReady);
+  ASSERT_EQ(send("R\r\n"), PrinterStatus::kReady);  // the job is created
   spooler.stop();
-  for (std::size_t n = 2; n < kSpoolerChunkBytes; ++n)
+  for (std::size_t n = 4; n < kSpoolerChunkBytes; ++n)
     ASSERT_EQ(port.send('R'), PrinterStatus::kReady);
   EXPECT_EQ(port.send('R'), PrinterStatus::kIoError);  // the first chunk cannot go out
 }
