@@ -12,11 +12,14 @@
 #include <cstring>
 
 #include "disk/disk.h"
-#include "disk_test_helpers.h"
 #include "driver/driver.h"
 #include "platform/image/image.h"
 #include "state/failure.h"
+#include "support/file_faults.h"
+#include "support/files.h"
 #include "support/session.h"
+#include "support/shell.h"
+#include "support/temporary_folder.h"
 
 namespace korvane::testing {
 namespace {
@@ -107,7 +110,7 @@ TEST(DiskFaults, DiskThatFillsOnlyAtTheSync) {
   const auto point = privateMountFolder() / "ext4";
   std::filesystem::create_directories(point);
   // Blocks of one page each, so that no new block can share a page the store already holds.
-  const OuterRun made = runShell(
+  const ShellRun made = runShell(
       "truncate -s 4M '" + image.string() + "' && mkfs.ext4 -q -F -b 4096 -O ^has_journal '" +
       image.string() + "' && mount -o loop '" + image.string() + "' '" + point.string() + "'");
   if (made.status != 0) GTEST_SKIP() << "cannot make and mount an ext4 image: " << made.output;
@@ -143,7 +146,7 @@ TEST(DiskFaults, DiskThatFillsOnlyAtTheSync) {
   errno = 0;
   EXPECT_FALSE(writeImage(Canvas(), "SHOT.PBM"));
   EXPECT_EQ(failureCodeFor(errno), kDiskFull) << std::strerror(errno);
-  const OuterRun replay =
+  const ShellRun replay =
       runShell(std::string(KORVANE_REPLAY) + " --keys /dev/null --image SHOT.PBM");
   EXPECT_EQ(replay.status, 1);
   EXPECT_NE(replay.output.find("cannot write image SHOT.PBM: "), std::string::npos)

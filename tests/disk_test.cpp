@@ -11,8 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "disk_test_helpers.h"
 #include "state/failure.h"
+#include "support/files.h"
+#include "support/temporary_folder.h"
 
 namespace korvane::testing {
 namespace {

@@ -11,7 +11,8 @@
 #include "console/frontend.h"
 #include "platform/spooler/cups_link.h"
 #include "platform/spooler/spooler_printer_port.h"
-#include "trickling_spooler.h"
+#include "support/temporary_folder.h"
+#include "support/trickling_spooler.h"
 
 namespace korvane::testing {
 namespace {
@@ -22,16 +23,15 @@ using std::chrono::milliseconds;
 
 // The process's spooler socket: libcups keeps the server it was first pointed at.
 const fs::path& socketPath() {
+  static const TemporaryFolder folder("trickle");
   static const fs::path path = [] {
-    std::string folder = (fs::temp_directory_path() / "korvane-trickle-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr) return fs::path();
-    fs::create_directory(fs::path(folder) / "home");
-    ::setenv("CUPS_SERVER", (fs::path(folder) / "spooler.sock").c_str(), 1);
-    ::setenv("CUPS_SERVERROOT", folder.c_str(), 1);            // no client.conf
-    ::setenv("HOME", (fs::path(folder) / "home").c_str(), 1);  // no lpoptions
+    fs::create_directory(folder.path() / "home");
+    ::setenv("CUPS_SERVER", (folder.path() / "spooler.sock").c_str(), 1);
+    ::setenv("CUPS_SERVERROOT", folder.path().c_str(), 1);  // no client.conf
+    ::setenv("HOME", (folder.path() / "home").c_str(), 1);  // no lpoptions
     ::unsetenv("LPDEST");
     ::unsetenv("PRINTER");
-    return fs::path(folder) / "spooler.sock";
+    return folder.path() / "spooler.sock";
   }();
   return path;
 }
@@ -39,10 +39,6 @@ const fs::path& socketPath() {
 class Trickling : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override { ASSERT_TRUE(spooler.listening()) << socketPath(); }
-  static void TearDownTestSuite() {
-    std::error_code ignored;
-    fs::remove_all(socketPath().parent_path(), ignored);
-  }
   // Waits in the link, in seconds, till the first byte's answer ends.
   template <typename Body>
   static double secondsOf(Body body) {

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "support/pbm.h"
 #include "support/replay.h"
 #include "x_close.h"
 #ifdef KORVANE_HAVE_SPOOLER
-#include "trickling_spooler.h"
+#include "support/trickling_spooler.h"
 #endif
 
 namespace korvane::testing {
