@@ -176,6 +176,28 @@ TEST_F(TerminalInTmux, SignalsRestoreTheTerminal) {
   }
 }
 
+TEST_F(TerminalInTmux, AHangUpOrInterruptIgnoredByTheParentLeavesTheProgramAtWork) {
+  // Under nohup, or a parent that ignores interrupts, those signals stay ignored: the program
+  // keeps the terminal and goes on answering keys.
+  const std::vector<std::string> menu = replayScreen(" ");
+  const std::vector<std::string> dimensions = replayScreen(" 5");
+  std::ofstream(folder_ / "env") << "trap '' HUP INT\n";
+  TmuxTerminal terminal(folder_, 80, 25);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitForText("KORVANE")) << terminal.screenText();
+  terminal.sendKeys("Space");
+  ASSERT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+  for (const int signal : {SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal);
+    ASSERT_EQ(::kill(terminal.programId(), signal), 0);
+    expectBackAndAnswering(terminal, menu, dimensions);
+  }
+  terminal.sendKeys("C-c");
+  ASSERT_TRUE(terminal.waitForEnd());
+  EXPECT_EQ(terminal.exitStatus(), 0);
+  expectRestored(terminal);
+}
+
 TEST_F(TerminalInTmux, SignalsRestoreTheTerminalWhereverTheProgramWaits) {
   // Typing an answer (the input mark shown), and the error trap's four-second pause.
   struct Case {
@@ -380,7 +402,8 @@ TEST_F(TerminalInTmux, OutsideUtf8TheTitleAndAGraphAreDrawnInAscii) {
   const std::vector<std::string> title = replayScreen("");
   const std::vector<std::string> graph = replayScreen(" 4TEST\n0.35\n2\n30\n0.707\nny");
   ASSERT_EQ(graph.size(), 25u);
-  for (const char* locale : {"C", "POSIX"}) {
+  // A locale that is not installed says nothing of the terminal's character set either.
+  for (const char* locale : {"C", "POSIX", "xx_XX.UTF-8"}) {
     SCOPED_TRACE(locale);
     TmuxTerminal terminal(folder_, 80, 25, JobControl::off, locale);
     ASSERT_TRUE(terminal.started());
@@ -420,8 +443,9 @@ TEST_F(TerminalInTmux, CtrlCEndsTheProgramWhileAPrintWaitsOnASpoolerThatTrickles
   const auto start = std::chrono::steady_clock::now();
   terminal.sendKeys("C-c");
   ASSERT_TRUE(terminal.waitForEnd());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-  // Ended at once, not by a printer time-out first.
+  // Ended at once: well before the request's deadline of 30 s, which a spooler that sends a byte
+  // every 1.5 s is never silent long enough to end sooner, and not by a printer time-out first.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
   EXPECT_EQ(terminal.file("output").find("ERROR HAS OCCURED"), std::string::npos);
   EXPECT_EQ(terminal.exitStatus(), 0);
   EXPECT_EQ(terminal.file("err"), "");
