@@ -303,6 +303,21 @@ TEST_F(SpoolerPort, AJobUnderWayIsFollowedUntilItEnds) {
   EXPECT_EQ(takeCalls(), (Calls{"connect", "destination", "create desk", "start desk 3"}));
 }
 
+TEST_F(SpoolerPort, TheEightNewestJobsAreFollowed) {
+  // Nine reports while the printer is busy: the oldest is no longer asked after, the newest is.
+  for (int job = 1; job <= 9; ++job) {
+    EXPECT_EQ(send("REPORT"), PrinterStatus::kReady);
+    port->finishJob();
+  }
+  spooler.jobs[9] = JobState::kAborted;
+  takeCalls();
+  EXPECT_EQ(send("TENTH"), PrinterStatus::kIoError);
+  Calls asked = {"connect", "destination"};
+  for (int job = 2; job <= 9; ++job) asked.push_back("job-state " + std::to_string(job));
+  asked.push_back("disconnect");
+  EXPECT_EQ(takeCalls(), asked);
+}
+
 TEST_F(SpoolerPort, AskingAfterEarlierJobs) {
   struct Case {
     const char* what;

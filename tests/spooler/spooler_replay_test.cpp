@@ -15,11 +15,12 @@
 
 #include "driverless_printer.h"
 #include "private_spooler.h"
-#include "spooler_test_tools.h"
 #include "support/drivers.h"
+#include "support/files.h"
 #include "support/printer_lines.h"
 #include "support/replay.h"
 #include "support/screen_log.h"
+#include "support/shell.h"
 
 namespace korvane::testing {
 namespace {
@@ -115,8 +116,7 @@ struct Rendering {
 };
 
 int pageCount(const std::filesystem::path& pdf) {
-  std::string info;
-  shell("pdfinfo '" + pdf.string() + "'", &info);
+  const std::string info = runShell("pdfinfo '" + pdf.string() + "'").output;
   const std::size_t at = info.find("\nPages:");
   return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 7);
 }
@@ -125,7 +125,8 @@ Rendering render(const std::filesystem::path& pdf, const ReplayFolder& folder) {
   Rendering page;
   page.pages = pageCount(pdf);
   const std::string picture = (folder.path() / "page").string();
-  if (shell("pdftoppm -r 72 -gray -singlefile '" + pdf.string() + "' '" + picture + "'") != 0) {
+  if (runShell("pdftoppm -r 72 -gray -singlefile '" + pdf.string() + "' '" + picture + "'")
+          .status != 0) {
     return page;
   }
   const std::string pgm = readFile(picture + ".pgm");
@@ -197,7 +198,8 @@ TextPage textOf(const std::filesystem::path& pdf, const ReplayFolder& folder) {
   TextPage page;
   page.pages = pageCount(pdf);
   const std::string boxes = (folder.path() / "words.html").string();
-  if (shell("pdftotext -bbox -f 1 -l 1 '" + pdf.string() + "' '" + boxes + "'") != 0) return page;
+  if (runShell("pdftotext -bbox -f 1 -l 1 '" + pdf.string() + "' '" + boxes + "'").status != 0)
+    return page;
   const std::string html = readFile(boxes);
   std::size_t at = html.find("<page ");
   if (at == std::string::npos) return page;
@@ -244,8 +246,9 @@ class DriverlessReplay : public ReplaySpooler {
     if (!printer.running()) {
       GTEST_SKIP() << "no emulated printer for this test: " << printer.whyNot();
     }
-    if (shell("command -v pdftoppm pdfinfo && test -x \"$(cups-config "
-              "--serverbin)/filter/texttopdf\"") != 0) {
+    if (runShell("command -v pdftoppm pdfinfo && test -x \"$(cups-config "
+                 "--serverbin)/filter/texttopdf\"")
+            .status != 0) {
       GTEST_SKIP() << "CUPS' text filter or poppler's tools are missing (apt-get install "
                       "--no-install-recommends cups-filters poppler-utils)";
     }
