@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "state/failure.h"
-#include "support/files.h"
 #include "support/another_user.h"
+#include "support/files.h"
 #include "support/temporary_folder.h"
 
 namespace korvane::testing {

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "spooler_test_tools.h"
 #include "support/files.h"
+#include "support/servers.h"
 #include "support/shell.h"
 #include "support/temporary_folder.h"
 

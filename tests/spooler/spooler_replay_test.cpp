@@ -224,13 +224,15 @@ int columnsOf(const Box& line) {
   return static_cast<int>(std::lround((line.right - line.left) / (72.0 / 12)));
 }
 
-// The part of a job's title in the names of the files the emulated printer keeps: lower case,
-// each character but a letter or a digit an underscore.
+// The part a job's title makes of the name of the file the emulated printer keeps, between the
+// job's number and the extension: lower case, each character but a letter or a digit an
+// underscore.
 std::string fileNamePart(const std::string& title) {
-  std::string part;
+  std::string part(1, '-');
   for (const char c : title) {
     part += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
   }
+  part += '.';
   return part;
 }
 
@@ -339,8 +341,7 @@ TEST_F(DriverlessReplay, ReportsKeepHalfAnInchOfMarginBreakNoLineAndAreTitledByT
       std::vector<int> columns;
       for (const Box& line : page.lines) columns.push_back(columnsOf(line));
       EXPECT_EQ(columns, textLineLengths(reports[i]));  // line for line, none broken or joined
-      EXPECT_NE(document.filename().string().find("-" + fileNamePart(titles[i]) + "."),
-                std::string::npos);
+      EXPECT_NE(document.filename().string().find(fileNamePart(titles[i])), std::string::npos);
     }
   }
 }

@@ -1,6 +1,6 @@
-// What the tests' own print servers share besides the test helpers: processes started and
-// stopped by id, a free loopback port and a wait that blocks until a file in some folders is
-// written.
+// What the tests' own servers (a cupsd, an emulated printer) need: processes started and
+// stopped by id with their output in a log, a free loopback port and a wait that blocks until a
+// file in some folders is written.
 #pragma once
 
 #include <sys/types.h>

@@ -1,6 +1,6 @@
 // Processes through posix_spawn, the free port from a socket bound to port 0, and the folder wait
 // on inotify.
-#include "spooler_test_tools.h"
+#include "support/servers.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
