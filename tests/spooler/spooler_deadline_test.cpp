@@ -1,6 +1,7 @@
-// The real spooler link against a spooler that trickles its answers, a byte at a time: it is
-// waited for while it sends, each request still ends by its deadline as a printer time-out, and
-// the user's end of the program ends a print that waits on it.
+// The real spooler link against spoolers of the tests' own. Against one that trickles its answers a
+// byte at a time each request still ends by its deadline as a printer time-out, and the user's end
+// of the program ends a print that waits on it. One that takes a job without giving its number
+// has not taken it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "answering_spooler.h"
 #include "console/frontend.h"
 #include "platform/spooler/cups_link.h"
 #include "platform/spooler/spooler_printer_port.h"
@@ -53,14 +55,12 @@ class Trickling : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(Trickling, ARequestEndsAtItsDeadlineAsATimeOut) {
-  // Never silent for the 1.5 s that would count as no answer: only the request's own deadline
-  // ends the wait.
-  SpoolerPrinterPort port(makeCupsLink({750, 1.5, 2}));
+  SpoolerPrinterPort port(makeCupsLink({750, 2}));
   PrinterStatus status = PrinterStatus::kReady;
   const double seconds = secondsOf([&] { status = port.send('R'); });
   EXPECT_EQ(status, PrinterStatus::kTimeout);
-  EXPECT_GE(seconds, 2);   // a spooler on its way is waited for
-  EXPECT_LT(seconds, 15);  // but not a minute, nor without end
+  EXPECT_GE(seconds, 2);
+  EXPECT_LT(seconds, 15);  // not a minute, nor without end
   EXPECT_GT(spooler.bytesSent(), 0);
   // The next report asks again, and gets the same.
   EXPECT_EQ(port.send('R'), PrinterStatus::kTimeout);
@@ -71,7 +71,7 @@ TEST_P(Trickling, EndingTheProgramEndsAPrintThatWaits) {
   // and then, that is seen at once, long before the request's deadline; where it trickles on,
   // once the deadline cuts the request.
   const bool silences = GetParam() > 100;
-  SpoolerWaits waits{750, 3, silences ? 30.0 : 2.0, [&] { return spooler.bytesSent() >= 3; }};
+  SpoolerWaits waits{750, silences ? 30.0 : 2.0, [&] { return spooler.bytesSent() >= 3; }};
   SpoolerPrinterPort port(makeCupsLink(waits));
   bool ended = false;
   const double seconds = secondsOf([&] {
@@ -83,6 +83,18 @@ TEST_P(Trickling, EndingTheProgramEndsAPrintThatWaits) {
   });
   EXPECT_TRUE(ended);
   EXPECT_LT(seconds, 15);
+}
+
+TEST(AnsweringSpooler, AJobTakenWithoutANumberIsAnIoError) {
+  // Without its number the job can be neither followed nor cancelled: it is not taken as sent.
+  const AnsweringSpooler spooler(socketPath());
+  ASSERT_TRUE(spooler.listening()) << socketPath();
+  SpoolerPrinterPort port(makeCupsLink());
+  PrinterStatus status = PrinterStatus::kReady;
+  for (const char c : std::string("REPORT\r\n")) {
+    if (status == PrinterStatus::kReady) status = port.send(static_cast<std::uint8_t>(c));
+  }
+  EXPECT_EQ(status, PrinterStatus::kIoError);  // once the line gives the job its title
 }
 
 INSTANTIATE_TEST_SUITE_P(Spooler, Trickling, ::testing::Values(300, 20), [](const auto& info) {
