@@ -8,13 +8,14 @@ label|target|unit|values of every run.
 Usage: bench/web.py [--runs N] [--idle-seconds S]"""
 import argparse
 import os
+import shutil
 import statistics
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from browser import Browser, Server  # noqa: E402
+from browser import SITE, Browser, Server  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 
 DESIGN_PASS = "2WOOFER\n0.4\n2\n30\nnny "  # item 2 drawn, and back to the menu
@@ -33,6 +34,15 @@ for (let i = 0; i < picture.data.length; i += 4) {
 }
 context.putImageData(picture, 0, 0);
 performance.mark('drawn');
+"""
+# The program keeps its WebAssembly memory to itself; the bench notes it as it is made.
+KEEP_MEMORY = """
+const instantiate = WebAssembly.instantiateStreaming;
+WebAssembly.instantiateStreaming = (...args) => instantiate(...args).then((result) => {
+  window.benchWasmMemory = Object.values(result.instance.exports)
+      .find((value) => value instanceof WebAssembly.Memory);
+  return result;
+});
 """
 # Bytes of the page and everything it loaded: as sent (compressed, headers included) and decoded.
 BYTES = ("return performance.getEntriesByType('navigation').concat("
@@ -82,6 +92,7 @@ def one_run(server, idle_seconds):
     browser = Browser(["--enable-precise-memory-info"])
     try:
         driver = browser.driver
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": KEEP_MEMORY})
         driver.get(server.address)
         browser.wait_for_state("key")
         title_ms = driver.execute_script(
@@ -100,7 +111,7 @@ def one_run(server, idle_seconds):
         browser.wait_for_state("key")
         driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
         memory = driver.execute_script(
-            "return performance.memory.usedJSHeapSize + wasmMemory.buffer.byteLength")
+            "return performance.memory.usedJSHeapSize + window.benchWasmMemory.buffer.byteLength")
         return {"title": title_ms, "wire": wire, "transfer": transfer, "menu": menu,
                 "answer": answer,
                 "memory": memory / 1024}
@@ -117,6 +128,8 @@ def main():
     for name, text in (("index.html", PLAIN_PAGE), ("draw.js", PLAIN_SCRIPT)):
         with open(os.path.join(plain_folder.name, name), "w", encoding="utf-8") as file:
             file.write(text)
+    # Served alike: the same server with the same headers.
+    shutil.copyfile(os.path.join(SITE, "_headers"), os.path.join(plain_folder.name, "_headers"))
     server, plain_server = Server(), Server(plain_folder.name)
     runs = []
     try:
