@@ -6,9 +6,11 @@ import { mountFolder } from './files.js';
 import { screenElement, setState } from './helpers.js';
 import { listenToKeys } from './keys.js';
 import { pageInterface } from './page_interface.js';
+import { listReports } from './reports.js';
 
 const canvas = screenElement();
 const page = pageInterface();
+listReports();
 
 // In full screen Esc stays the program's key (it erases an answer) where the browser lets the page
 // keep it; holding it down, or Alt+Enter, leaves full screen.
@@ -47,7 +49,7 @@ function stopped(what) {
 
 createKorvane({
   korvanePage: page.program,
-  // The driver-file folder is loaded from IndexedDB and made current before the program starts.
+  // The driver-file folder is filled from storage and made current before the program starts.
   preRun: [(program) => {
     program.addRunDependency('korvane-drivers');
     mountFolder(program.FS, () => program.removeRunDependency('korvane-drivers'));
