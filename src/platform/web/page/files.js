@@ -22,6 +22,13 @@ export function nameProblem(name) {
   return null;
 }
 
+// A name as a quoted string whose every character outside printable ASCII is escaped, so that a
+// control or bidirectional character can neither hide nor turn the message around it.
+function quoted(name) {
+  return JSON.stringify(name).replace(
+    /[^\x20-\x7e]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0'));
+}
+
 async function estimateFree() {
   if (!navigator.storage || !navigator.storage.estimate) return;
   try {
@@ -130,7 +137,7 @@ async function importFiles(files) {
   for (const file of files) {
     const problem = nameProblem(file.name);
     if (problem !== null) {
-      alert(JSON.stringify(file.name) + ' is not imported: ' + problem + '.');
+      alert(quoted(file.name) + ' is not imported: ' + problem + '.');
       continue;
     }
     if (stored.has(file.name) && !confirm(file.name + ' is here already. Replace it?')) continue;
