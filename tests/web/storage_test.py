@@ -214,16 +214,18 @@ class StorageTest(PageCase):
         full = self.full_disk_screen(keys)
         saved = native_files(keys)
         outcomes = set()
-        # An empty folder holds about 2.6 kB of the browser's storage, a saved file about 0.5 kB
-        # more: from well below to well above, in steps smaller than a file.
-        for quota in range(2000, 3800, 50):
-            with self.subTest(quota=quota):
+        # The quota from well below what the page uses with an empty folder to well above that
+        # and a saved file (about 0.5 kB of the browser's storage), in steps smaller than a file.
+        for above_usage in range(-600, 1000, 60):
+            with self.subTest(above_usage=above_usage):
                 self.driver.get("about:blank")
                 self.driver.execute_cdp_cmd("Storage.clearDataForOrigin",
                                             {"origin": self.server.origin, "storageTypes": "all"})
                 self.set_quota()
                 self.open()
-                self.set_quota(quota)
+                usage = self.driver.execute_async_script(
+                    "navigator.storage.estimate().then((e) => arguments[0](e.usage))")
+                self.set_quota(max(1, usage + above_usage))
                 self.driver.find_element(By.ID, "screen").send_keys(keys)
                 self.browser.wait(lambda: self.browser.state() in ("pause", "key"))
                 refused = self.browser.state() == "pause"
@@ -352,6 +354,33 @@ class StorageTest(PageCase):
                              "WOOFER.DRI is here already. Replace it?")
             getattr(self.driver.switch_to.alert, answer)()
             self.browser.wait(lambda: self.stored() == {"WOOFER.DRI": expected})
+
+    def test_the_files_an_earlier_page_kept_are_taken_over(self):
+        # The earlier page kept the whole folder in emscripten's IDBFS database "/drivers".
+        self.driver.execute_async_script("""
+            const [woofer, done] = arguments;
+            const request = indexedDB.open('/drivers', 21);
+            request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA');
+            request.onsuccess = () => {
+              const db = request.result;
+              const transaction = db.transaction('FILE_DATA', 'readwrite');
+              const store = transaction.objectStore('FILE_DATA');
+              store.put({timestamp: new Date(), mode: 0o40777}, '/drivers');
+              for (const name of ['OLD.DRI', '.korvane-0a1b2c.tmp', 'tab\there.DRI']) {
+                store.put({timestamp: new Date(), mode: 0o100666,
+                           contents: new Uint8Array(woofer)}, '/drivers/' + name);
+              }
+              transaction.oncomplete = () => {
+                db.close();
+                done();
+              };
+            };""", list(WOOFER))
+        self.open()
+        self.assertEqual(self.list_texts("files"), ["OLD.DRI"])
+        self.assertEqual(self.stored(), {"OLD.DRI": WOOFER})
+        databases = self.driver.execute_async_script(
+            "indexedDB.databases().then((all) => arguments[0](all.map((d) => d.name)))")
+        self.assertEqual(databases, ["korvane"])
 
     def alert_present(self):
         try:

@@ -154,6 +154,17 @@ async function importFiles(files) {
   screenElement().focus();
 }
 
+// Moves the files an earlier version of the page kept (in emscripten's whole-folder store) into
+// storage, each under a name the program could save and not yet taken, then drops that store.
+async function takeOverEarlierFolder(stored) {
+  const earlier = await storage.readEarlierFolder();
+  if (earlier === null) return;
+  for (const [name, bytes] of earlier) {
+    if (nameProblem(name) === null && !stored.has(name)) await storage.writeDriver(name, bytes);
+  }
+  await storage.removeEarlierFolder();
+}
+
 // The table of a folder's names in memory. Emscripten keeps them as keys of a plain object, where
 // "__proto__" would replace its prototype and vanish; here they are keys of an object with no
 // prototype, so every name is a name like any other. The folder code asks the table only its
@@ -176,6 +187,7 @@ export function mountFolder(fileSystem, done) {
     const stored = await storage.readDrivers();
     const leftovers = [...stored.keys()].filter((name) => name.startsWith('.'));
     if (leftovers.length > 0) await storage.removeDrivers(leftovers);
+    await takeOverEarlierFolder(stored);
     await refresh('');
   };
   start().catch((error) => console.error('korvane: the stored driver files could not be read:',

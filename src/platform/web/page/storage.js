@@ -114,3 +114,52 @@ export function removeReports(keys) {
     else for (const key of keys) store.delete(key);
   });
 }
+
+// The folder an earlier version of the page kept in a database of emscripten's IDBFS: its files,
+// a Map of name to bytes, or null when there is no such database.
+const kEarlierDatabase = '/drivers';
+
+export async function readEarlierFolder() {
+  const files = new Map();
+  const names = indexedDB.databases ? await indexedDB.databases() : [];
+  if (!names.some((entry) => entry.name === kEarlierDatabase)) return null;
+  const db = await new Promise((resolve, reject) => {
+    const request = indexedDB.open(kEarlierDatabase);
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+  try {
+    if (!db.objectStoreNames.contains('FILE_DATA')) return files;
+    await new Promise((resolve, reject) => {
+      const transaction = db.transaction('FILE_DATA', 'readonly');
+      const request = transaction.objectStore('FILE_DATA').openCursor();
+      request.onsuccess = () => {
+        const cursor = request.result;
+        if (!cursor) return;
+        const { mode, contents } = cursor.value;
+        const name = String(cursor.key).slice(kEarlierDatabase.length + 1);
+        const regular = (mode & 0o170000) === 0o100000;
+        if (String(cursor.key).startsWith(kEarlierDatabase + '/') && regular && contents) {
+          files.set(name, new Uint8Array(contents));
+        }
+        cursor.continue();
+      };
+      transaction.oncomplete = resolve;
+      transaction.onabort = () => reject(transaction.error);
+    });
+  } finally {
+    db.close();
+  }
+  return files;
+}
+
+// Removes the earlier version's database, once its files are stored here. Resolves also when a
+// tab of that version still holds it open: the browser removes it when that tab closes.
+export function removeEarlierFolder() {
+  return new Promise((resolve, reject) => {
+    const request = indexedDB.deleteDatabase(kEarlierDatabase);
+    request.onsuccess = () => resolve();
+    request.onblocked = () => resolve();
+    request.onerror = () => reject(request.error);
+  });
+}
