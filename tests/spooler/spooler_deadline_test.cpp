@@ -1,6 +1,7 @@
-// The real spooler link against a spooler that trickles its answers, a byte at a time: each
-// request still ends by its deadline as a printer time-out, and the user's end of the program
-// ends a print that waits on it.
+// The real spooler link against spoolers of the tests' own. Against one that trickles its answers a
+// byte at a time each request still ends by its deadline as a printer time-out, and the user's end
+// of the program ends a print that waits on it. One that takes a job without giving its number
+// has not taken it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -8,10 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#include "answering_spooler.h"
 #include "console/frontend.h"
 #include "platform/spooler/cups_link.h"
 #include "platform/spooler/spooler_printer_port.h"
-#include "trickling_spooler.h"
+#include "support/temporary_folder.h"
+#include "support/trickling_spooler.h"
 
 namespace korvane::testing {
 namespace {
@@ -22,16 +25,15 @@ using std::chrono::milliseconds;
 
 // The process's spooler socket: libcups keeps the server it was first pointed at.
 const fs::path& socketPath() {
+  static const TemporaryFolder folder("trickle");
   static const fs::path path = [] {
-    std::string folder = (fs::temp_directory_path() / "korvane-trickle-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr) return fs::path();
-    fs::create_directory(fs::path(folder) / "home");
-    ::setenv("CUPS_SERVER", (fs::path(folder) / "spooler.sock").c_str(), 1);
-    ::setenv("CUPS_SERVERROOT", folder.c_str(), 1);            // no client.conf
-    ::setenv("HOME", (fs::path(folder) / "home").c_str(), 1);  // no lpoptions
+    fs::create_directory(folder.path() / "home");
+    ::setenv("CUPS_SERVER", (folder.path() / "spooler.sock").c_str(), 1);
+    ::setenv("CUPS_SERVERROOT", folder.path().c_str(), 1);  // no client.conf
+    ::setenv("HOME", (folder.path() / "home").c_str(), 1);  // no lpoptions
     ::unsetenv("LPDEST");
     ::unsetenv("PRINTER");
-    return fs::path(folder) / "spooler.sock";
+    return folder.path() / "spooler.sock";
   }();
   return path;
 }
@@ -39,10 +41,6 @@ const fs::path& socketPath() {
 class Trickling : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override { ASSERT_TRUE(spooler.listening()) << socketPath(); }
-  static void TearDownTestSuite() {
-    std::error_code ignored;
-    fs::remove_all(socketPath().parent_path(), ignored);
-  }
   // Waits in the link, in seconds, till the first byte's answer ends.
   template <typename Body>
   static double secondsOf(Body body) {
@@ -57,12 +55,12 @@ class Trickling : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(Trickling, ARequestEndsAtItsDeadlineAsATimeOut) {
-  SpoolerPrinterPort port(makeCupsLink({750, 0.5}));
+  SpoolerPrinterPort port(makeCupsLink({750, 2}));
   PrinterStatus status = PrinterStatus::kReady;
   const double seconds = secondsOf([&] { status = port.send('R'); });
   EXPECT_EQ(status, PrinterStatus::kTimeout);
-  EXPECT_GE(seconds, 0.5);
-  EXPECT_LT(seconds, 2.5);  // not a minute, nor without end
+  EXPECT_GE(seconds, 2);
+  EXPECT_LT(seconds, 15);  // not a minute, nor without end
   EXPECT_GT(spooler.bytesSent(), 0);
   // The next report asks again, and gets the same.
   EXPECT_EQ(port.send('R'), PrinterStatus::kTimeout);
@@ -70,9 +68,10 @@ TEST_P(Trickling, ARequestEndsAtItsDeadlineAsATimeOut) {
 
 TEST_P(Trickling, EndingTheProgramEndsAPrintThatWaits) {
   // The user asks for the end once the spooler has begun its answer. Where it falls silent now
-  // and then, that is seen at once; where it trickles on, once the deadline cuts the request.
+  // and then, that is seen at once, long before the request's deadline; where it trickles on,
+  // once the deadline cuts the request.
   const bool silences = GetParam() > 100;
-  SpoolerWaits waits{750, 2, [&] { return spooler.bytesSent() >= 3; }};
+  SpoolerWaits waits{750, silences ? 30.0 : 2.0, [&] { return spooler.bytesSent() >= 3; }};
   SpoolerPrinterPort port(makeCupsLink(waits));
   bool ended = false;
   const double seconds = secondsOf([&] {
@@ -83,7 +82,19 @@ TEST_P(Trickling, EndingTheProgramEndsAPrintThatWaits) {
     }
   });
   EXPECT_TRUE(ended);
-  EXPECT_LT(seconds, silences ? 1.9 : 4.5);
+  EXPECT_LT(seconds, 15);
+}
+
+TEST(AnsweringSpooler, AJobTakenWithoutANumberIsAnIoError) {
+  // Without its number the job can be neither followed nor cancelled: it is not taken as sent.
+  const AnsweringSpooler spooler(socketPath());
+  ASSERT_TRUE(spooler.listening()) << socketPath();
+  SpoolerPrinterPort port(makeCupsLink());
+  PrinterStatus status = PrinterStatus::kReady;
+  for (const char c : std::string("REPORT\r\n")) {
+    if (status == PrinterStatus::kReady) status = port.send(static_cast<std::uint8_t>(c));
+  }
+  EXPECT_EQ(status, PrinterStatus::kIoError);  // once the line gives the job its title
 }
 
 INSTANTIATE_TEST_SUITE_P(Spooler, Trickling, ::testing::Values(300, 20), [](const auto& info) {

@@ -18,8 +18,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kJobName = "korvane";
 constexpr const char* kDocumentName = "report";
+
+// How a queue with a driver lays the text out (a raw queue passes the bytes on untouched): half an
+// inch of margin all round, in points, so a printer that cannot print to the sheet's edge clips
+// nothing; 12 characters an inch, so 80 columns take 6.67 inches of the 7.27 that A4 leaves
+// between the margins (7.5 on Letter) and no report line is broken; 6 lines an inch.
+struct TextOption {
+  const char* name;
+  int value;
+};
+constexpr TextOption kTextLayout[] = {
+    {"page-left", 36},   {"page-right", 36}, {"page-top", 36},
+    {"page-bottom", 36}, {"cpi", 12},        {"lpi", 6},
+};
 // How long libcups waits on a silent spooler before it asks onTimeout whether to go on: how soon
 // a passed deadline or the user's end is noticed there.
 constexpr double kSilenceSeconds = 0.1;
@@ -35,7 +47,8 @@ class CupsLink : public SpoolerLink {
   void disconnect() override;
   SpoolerReply defaultDestination(Destination& destination) override;
   SpoolerReply jobState(int jobId, JobState& state) override;
-  SpoolerReply createJob(const std::string& destination, int& jobId) override;
+  SpoolerReply createJob(const std::string& destination, const std::string& title,
+                         int& jobId) override;
   SpoolerReply startDocument(const std::string& destination, int jobId) override;
   SpoolerReply writeDocument(const std::uint8_t* bytes, std::size_t size) override;
   SpoolerReply finishDocument(const std::string& destination) override;
@@ -181,7 +194,8 @@ SpoolerReply CupsLink::jobState(int jobId, JobState& state) {
   return reply;
 }
 
-SpoolerReply CupsLink::createJob(const std::string& destination, int& jobId) {
+SpoolerReply CupsLink::createJob(const std::string& destination, const std::string& title,
+                                 int& jobId) {
   if (http_ == nullptr) return SpoolerReply::kBroken;
   const CupsLibrary& cups = *cups_;
   ipp_t* request = cups.ippNewRequest(IPP_OP_CREATE_JOB);
@@ -189,7 +203,11 @@ SpoolerReply CupsLink::createJob(const std::string& destination, int& jobId) {
                     printerUri(cups, destination).c_str());
   cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                     cups.cupsUser());
-  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, kJobName);
+  // The title is the user's text: it stays one attribute's value, never parsed as options.
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+  for (const TextOption& option : kTextLayout) {
+    cups.ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_INTEGER, option.name, option.value);
+  }
   ipp_t* response = nullptr;
   SpoolerReply reply = exchange(request, "/printers/" + destination, &response);
   if (reply == SpoolerReply::kDone) {
