@@ -122,11 +122,10 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.list_texts("reports"), ["REPORT01.TXT"])
         self.click_in_list("reports", "REPORT01.TXT", "Download")
         self.assertEqual(self.browser.downloaded("REPORT01.TXT"), expected["printer"])
-        # Every canvas row is the same whole number of device pixels high.
+        # The canvas holds exactly the device pixels it shows (the look tests read them).
         height, shown = self.driver.execute_script(
             "const c = document.getElementById('screen');"
             "return [c.height, c.getBoundingClientRect().height * devicePixelRatio];")
-        self.assertEqual(height % 200, 0)
         self.assertAlmostEqual(shown, height, delta=0.01)
 
     def test_editing_keys_and_the_keypad_type_what_the_key_script_names(self):

@@ -6,6 +6,7 @@ import { mountFolder } from './files.js';
 import { screenElement, setState } from './helpers.js';
 import { listenToKeys } from './keys.js';
 import { keepOfflineCopy } from './offline.js';
+import { listenToTouchKeys } from './touch.js';
 import { pageInterface } from './page_interface.js';
 
 const canvas = screenElement();
@@ -31,6 +32,8 @@ const keyboard = listenToKeys({
   screenshot: page.askScreenshot,
   fullScreen: toggleFullScreen,
 });
+
+listenToTouchKeys(keyboard.press, canvas);
 
 document.getElementById('fullscreen').addEventListener('click', toggleFullScreen);
 document.getElementById('save-screen').addEventListener('click', () => {

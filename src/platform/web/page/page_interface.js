@@ -4,6 +4,7 @@
 import * as files from './files.js';
 import { pageState, setState } from './helpers.js';
 import { addReport, saveScreenshot } from './reports.js';
+import { showRows } from './reader.js';
 import { clearScreen, showPicture } from './screen.js';
 
 // Makes the interface, and what the rest of the page uses to reach the program: typed(bytes)
@@ -22,6 +23,11 @@ export function pageInterface() {
     // Draws the 640 x 200 bits (a Uint8Array, 80 bytes a row) on the page's canvas. Called only
     // before the program waits; does not keep the array.
     showCanvas: (bits) => showPicture(bits),
+
+    // Mirrors the screen as text for screen readers: rows is the 25 rows, each ended by a line
+    // feed, graph the graph's description or ''. Rows that are new since the last call are
+    // announced. Called with every picture; never blocks.
+    showRows: (rows, graph) => showRows(rows, graph),
 
     // How many key texts are queued; never blocks.
     keyCount: () => keys.length,
