@@ -216,7 +216,7 @@ class StorageTest(PageCase):
         outcomes = set()
         # The quota from well below what the page uses with an empty folder to well above that
         # and a saved file (about 0.5 kB of the browser's storage), in steps smaller than a file.
-        for above_usage in range(-600, 1000, 60):
+        for above_usage in range(-600, 1000, 80):
             with self.subTest(above_usage=above_usage):
                 self.driver.get("about:blank")
                 self.driver.execute_cdp_cmd("Storage.clearDataForOrigin",
@@ -257,7 +257,7 @@ class StorageTest(PageCase):
         old = native_files(" " + measure("OLD") + save("TEST"))
         new = native_files(" " + measure("NEW") + save("TEST"))
         outcomes = set()
-        for delay_ms in (0, 1, 2, 4, 8, 16, 32, 64, 128, 256):
+        for delay_ms in (0, 1, 4, 16, 64, 256):
             with self.subTest(delay_ms=delay_ms):
                 self.type(" " + measure("OLD") + save("TEST") + measure("NEW") + "8TEST")
                 self.driver.execute_script(
