@@ -355,6 +355,24 @@ class StorageTest(PageCase):
             getattr(self.driver.switch_to.alert, answer)()
             self.browser.wait(lambda: self.stored() == {"WOOFER.DRI": expected})
 
+    def test_a_temporary_file_a_crash_left_in_storage_is_removed_at_start(self):
+        self.driver.execute_async_script("""
+            const [woofer, done] = arguments;
+            const request = indexedDB.open('korvane');
+            request.onsuccess = () => {
+              const db = request.result;
+              const transaction = db.transaction('drivers', 'readwrite');
+              transaction.objectStore('drivers').put(new Uint8Array(woofer), '.korvane-0a1b2c.tmp');
+              transaction.oncomplete = () => {
+                db.close();
+                done();
+              };
+            };""", list(WOOFER))
+        self.assertEqual(list(self.stored()), [".korvane-0a1b2c.tmp"])
+        self.open()
+        self.assertEqual(self.stored(), {})
+        self.assertEqual(self.list_texts("files"), [])
+
     def test_the_files_an_earlier_page_kept_are_taken_over(self):
         # The earlier page kept the whole folder in emscripten's IDBFS database "/drivers".
         self.driver.execute_async_script("""
