@@ -1,7 +1,6 @@
 // korvane: the program in a window where a display can be opened, otherwise in the terminal.
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -9,9 +8,10 @@
 #include <string>
 
 #include "console/console.h"
+#include "disk/file_size_limit.h"
 #include "platform/printer/system_printer.h"
 #include "platform/terminal/terminal_frontend.h"
-#include "shell/shell.h"
+#include "shell/run_program.h"
 #ifdef KORVANE_HAVE_WINDOW
 #include "platform/window/window_frontend.h"
 #endif
@@ -102,25 +102,14 @@ int run(Choice choice) {
       makeSystemPrinter([&frontend] { return frontend->endRequested(); });
   Console con(*frontend, *printer);
   DesignState state;
-  try {
-    titleScreen(con, state);
-  } catch (const ProgramEnded&) {
-  }
-  frontend->restore();
-  try {
-    printer->finishJob();
-  } catch (const ProgramEnded&) {
-    // Ended again while a slow spooler took the last job: it is cancelled.
-  }
+  runProgram(con, state);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A save past the file-size limit must fail with EFBIG, reported as a full disk, rather than
-  // end the program with its temporary file left behind.
-  std::signal(SIGXFSZ, SIG_IGN);
+  ignoreFileSizeSignal();
   try {
     return run(parseArguments(argc, argv));
   } catch (const UsageError& error) {

@@ -1,5 +1,4 @@
 // korvane-replay: runs the program headless from a key script and records what it shows and prints.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,12 +10,13 @@
 #include <string>
 
 #include "console/console.h"
+#include "disk/file_size_limit.h"
 #include "platform/headless/file_printer.h"
 #include "platform/headless/headless_frontend.h"
 #include "platform/headless/key_script.h"
 #include "platform/image/image.h"
 #include "platform/printer/system_printer.h"
-#include "shell/shell.h"
+#include "shell/run_program.h"
 
 namespace {
 
@@ -128,12 +128,7 @@ int run(const Options& options) {
   HeadlessFrontend frontend(std::move(keys), options.screens ? &screens : nullptr);
   Console con(frontend, printer);
   DesignState state;
-  try {
-    titleScreen(con, state);
-  } catch (const ProgramEnded&) {
-  } catch (const ScriptEnded&) {
-  }
-  printer.finishJob();
+  runProgram(con, state);
   if (file) file->close();
   if (options.screen) writeScreen(frontend.lastShown(), *options.screen);
   if (options.image && !writeImage(frontend.lastShown().canvas, *options.image)) {
@@ -146,9 +141,7 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A save past the file-size limit must fail with EFBIG, reported as a full disk, rather than
-  // end the program with its temporary file left behind.
-  std::signal(SIGXFSZ, SIG_IGN);
+  ignoreFileSizeSignal();
   try {
     return run(parseOptions(argc, argv));
   } catch (const UsageError& error) {

@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "platform/web/web_frontend.h"
 #include "platform/web/web_printer.h"
-#include "shell/shell.h"
+#include "shell/run_program.h"
 
 int main() {
   using namespace korvane;
@@ -15,13 +15,12 @@ int main() {
   Console con(frontend, printer);
   DesignState state;
   try {
-    titleScreen(con, state);
-  } catch (const ProgramEnded&) {
+    runProgram(con, state);
   } catch (const std::exception& error) {
-    // Nothing the program raises gets here; a fault of the page itself (out of memory) does.
+    // Nothing the program raises gets here; a fault of the page itself (out of memory) does. The
+    // page still shows that the program has ended.
     std::fprintf(stderr, "korvane: %s\n", error.what());
+    con.finishRun();
   }
-  printer.finishJob();
-  frontend.restore();
   return 0;
 }

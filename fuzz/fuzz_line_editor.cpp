@@ -30,8 +30,7 @@ class ModelFrontend : public Frontend {
   void pause(int, KeyQueue&) override {}
   void restore() override {}
 
-  void takeKeys(KeyQueue& queue, bool block) override {
-    if (!block) return;
+  void waitKeys(KeyQueue& queue) override {
     if (next_ == keys_.size()) {
       checkScreen(line_.size());
       throw ScriptEnded{};

@@ -11,7 +11,7 @@
 #include "console/console.h"
 #include "fuzz_support.h"
 #include "platform/headless/headless_frontend.h"
-#include "shell/shell.h"
+#include "shell/run_program.h"
 #include "state/failure.h"
 #include "support/session.h"
 
@@ -54,9 +54,9 @@ class CheckingFrontend : public HeadlessFrontend {
     display_ = &display;
     HeadlessFrontend::show(display);
   }
-  void takeKeys(KeyQueue& queue, bool block) override {
-    if (block) checkFinite(state_);
-    HeadlessFrontend::takeKeys(queue, block);
+  void waitKeys(KeyQueue& queue) override {
+    checkFinite(state_);
+    HeadlessFrontend::waitKeys(queue);
   }
   void pause(int seconds, KeyQueue& queue) override {
     require(seconds == 4, "only the error trap waits, for four seconds");
@@ -110,11 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckingFrontend frontend(fuzz::keysFromBytes(data + 3, size - 3), state);
   Console con(frontend, printer);
   frontend.con = &con;
-  try {
-    titleScreen(con, state);
-  } catch (const ScriptEnded&) {
-  } catch (const ProgramEnded&) {
-  }
+  runProgram(con, state);
   checkFinite(state);
   fuzz::emptyWorkFolder();
   return 0;

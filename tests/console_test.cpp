@@ -195,9 +195,8 @@ TEST(ConsoleRead, TypedNumberBeyondTheDoubleRangeFailsWithCode6) {
   EXPECT_EQ(*code, kOverflow);
 }
 
-TEST(ConsoleKeys, PollAndWait) {
+TEST(ConsoleKeys, WaitTakesKeysInOrder) {
   Session s("<F1>x");
-  EXPECT_EQ(s.con().pollKey(), "");
   std::string first, second;
   s.run([&](Console& con, DesignState&) {
     first = con.waitKey();

@@ -18,7 +18,7 @@
 #include "disk_test_helpers.h"
 #include "platform/headless/headless_frontend.h"
 #include "platform/headless/key_script.h"
-#include "shell/shell.h"
+#include "shell/run_program.h"
 #include "support/drivers.h"
 #include "support/session.h"
 
@@ -32,9 +32,9 @@ class Recorder : public HeadlessFrontend {
   using HeadlessFrontend::HeadlessFrontend;
 
   void show(const Display& display) override { shown_ = &display; }
-  void takeKeys(KeyQueue& queue, bool block) override {
-    if (block) lastKeyWait_ = *shown_;
-    HeadlessFrontend::takeKeys(queue, block);
+  void waitKeys(KeyQueue& queue) override {
+    lastKeyWait_ = *shown_;
+    HeadlessFrontend::waitKeys(queue);
   }
   void pause(int seconds, KeyQueue& queue) override {
     ++pauses;
@@ -70,10 +70,7 @@ Outcome runProgram(const std::string& keys, MemoryPrinter printer = {}, DesignSt
   Recorder frontend(parseKeyScript(keys));
   Console con(frontend, printer);
   frontend.con = &con;
-  try {
-    titleScreen(con, state);
-  } catch (const ScriptEnded&) {
-  }
+  korvane::runProgram(con, state);
   return {state,
           printer.bytes,
           frontend.pauses,

@@ -1,8 +1,12 @@
-// The title, the main menu and the error trap, as the user sees them.
-#include "shell/shell.h"
-
+// The title, the main menu and the error trap, as the user sees them, and how a run ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "platform/headless/key_script.h"
+#include "shell/run_program.h"
+#include "shell/screens.h"
 #include "state/failure.h"
 #include "support/session.h"
 
@@ -142,6 +146,61 @@ TEST(ErrorTrap, OnRow24TheLineEndScrollsBeforeTheWait) {
   EXPECT_EQ(s.trimmedRow(23), "DATA FILE(S) NOT FOUND");
   EXPECT_EQ(s.trimmedRow(24), "");
   EXPECT_NE(s.screens().find("DATA FILE(S) NOT FOUND"), std::string::npos);
+}
+
+// The headless front end, closed by the user at one of its waits (as a window is closed), noting
+// when the display is put back.
+class ClosingFrontend : public HeadlessFrontend {
+ public:
+  ClosingFrontend(std::string_view keys, int closedAtWait, std::vector<std::string>& log)
+      : HeadlessFrontend(parseKeyScript(keys)), closedAtWait_(closedAtWait), log_(log) {}
+  void waitKeys(KeyQueue& queue) override {
+    if (++waits_ == closedAtWait_) throw ProgramEnded{};
+    HeadlessFrontend::waitKeys(queue);
+  }
+  void restore() override { log_.push_back("restore"); }
+
+ private:
+  int closedAtWait_;
+  int waits_ = 0;
+  std::vector<std::string>& log_;
+};
+
+class JobLogPrinter : public PrinterPort {
+ public:
+  explicit JobLogPrinter(std::vector<std::string>& log) : log_(log) {}
+  PrinterStatus send(std::uint8_t) override { return PrinterStatus::kReady; }
+  void finishJob() override { log_.push_back("finish job"); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+TEST(Run, EveryEndPutsTheDisplayBackThenFinishesThePrintJob) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    int closedAtWait;  // 0: never closed
+    RunEnd end;
+  } cases[] = {
+      {"item 9", "t9", 0, RunEnd::kExitChosen},
+      {"keys used up at the menu", "t", 0, RunEnd::kKeysUsedUp},
+      {"closed at the title", "", 1, RunEnd::kUserEnded},
+      {"closed in a dialogue", "t1", 3, RunEnd::kUserEnded},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> log;
+    ClosingFrontend frontend(c.keys, c.closedAtWait, log);
+    JobLogPrinter printer(log);
+    Console con(frontend, printer);
+    DesignState state;
+    EXPECT_EQ(runProgram(con, state), c.end);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "restore"), 1);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "restore");
+    EXPECT_EQ(log.back(), "finish job");
+  }
 }
 
 }  // namespace

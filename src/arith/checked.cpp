@@ -40,10 +40,6 @@ double naturalLog(double x) {
   return finite(std::log(x));
 }
 
-double cubeRootOfMagnitude(double x) {
-  return finite(std::cbrt(std::fabs(x)));
-}
-
 double power(double x, double y) {
   if (y == 0) return 1;
   if (x == 0) {

@@ -11,7 +11,6 @@ double mul(double a, double b);
 double divide(double a, double b);
 double squareRoot(double x);  // 5 for x < 0
 double naturalLog(double x);  // 5 for x <= 0
-double cubeRootOfMagnitude(double x);
 
 // x raised to y: y = 0 gives 1; x = 0, y > 0 gives 0; a negative x with a whole y gives the
 // signed power; a negative x with a fractional y of magnitude >= 1 raises 5; any |y| < 1 uses |x|.

@@ -181,16 +181,11 @@ void Console::eraseLastCharacter() {
   setCell(row_, column_, ' ');
 }
 
-std::string Console::pollKey() {
-  if (keys_.empty()) frontend_.takeKeys(keys_, false);
-  return keys_.pop();
-}
-
 std::string Console::waitKey() {
   while (keys_.empty()) {
     printer_.finishJob();
     frontend_.show(display_);
-    frontend_.takeKeys(keys_, true);
+    frontend_.waitKeys(keys_);
   }
   return keys_.pop();
 }
@@ -243,6 +238,11 @@ void Console::endProgram() {
   legendShown_ = false;
   printer_.finishJob();
   throw ProgramEnded{};
+}
+
+void Console::finishRun() {
+  frontend_.restore();
+  printer_.finishJob();
 }
 
 }  // namespace korvane

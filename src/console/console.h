@@ -33,8 +33,6 @@ class Console {
   double readNumber(std::string_view prompt);
   std::string readText(std::string_view prompt);
 
-  // The oldest queued key, or the empty text at once.
-  std::string pollKey();
   // The oldest key, blocking until one arrives. Nothing is echoed.
   std::string waitKey();
 
@@ -53,6 +51,11 @@ class Console {
   void keyLegendOn();
   // Blanks the legend, finishes the print job and throws ProgramEnded; never returns.
   [[noreturn]] void endProgram();
+  // Once a run has ended: puts the front end's display back as it was when the program started,
+  // then finishes the print job (a slow spooler's last job is waited for with the user's own
+  // screen back). May throw ProgramEnded from the printer: an end the user asked for while the
+  // job was waited on.
+  void finishRun();
 
   // Written to the writing position without the fit rule (prompts, echo, the file listing).
   void writeUnfitted(std::string_view text);

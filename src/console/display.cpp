@@ -1,4 +1,4 @@
-// Reading the display back as text, one UTF-8 character a cell.
+// Reading the display back as text, one UTF-8 character a cell, and drawing it as one picture.
 #include "console/display.h"
 
 #include "console/font.h"
@@ -53,6 +53,20 @@ std::string screenRow(const Display& display, int row) {
   std::string text;
   for (int column = 1; column <= kGridColumns; ++column) text += screenCell(display, row, column);
   return text;
+}
+
+Canvas pictureOf(const Display& display) {
+  if (!display.textMode) return display.canvas;
+  Canvas picture;
+  for (int row = 1; row <= kGridRows; ++row) {
+    const std::string& text = display.textRows[row - 1];
+    for (int column = 1; column <= kGridColumns; ++column) {
+      const std::size_t index = static_cast<std::size_t>(column - 1);
+      const char c = index < text.size() ? text[index] : ' ';
+      picture.setCell(row, column, glyph(static_cast<unsigned char>(c)));
+    }
+  }
+  return picture;
 }
 
 }  // namespace korvane

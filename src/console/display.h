@@ -30,4 +30,9 @@ std::string screenRow(const Display& display, int row);
 std::string screenCell(const Display& display, int row, int column,
                        GraphicCells graphics = GraphicCells::kBraille);
 
+// The one-bit picture every front end that draws pixels shows for a display: the canvas in
+// graphics mode; in text mode the 25 text rows drawn cell by cell with glyph(), a row shorter than
+// 80 characters blank to its end.
+Canvas pictureOf(const Display& display);
+
 }  // namespace korvane

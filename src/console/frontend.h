@@ -11,16 +11,17 @@ class Frontend {
   virtual ~Frontend() = default;
   // Shows the display; called only when the console is about to block.
   virtual void show(const Display& display) = 0;
-  // Queues the keys pressed so far; with block, returns only once at least one key is queued.
-  // May throw ProgramEnded (the window was closed, Ctrl+C) or ScriptEnded (headless).
-  virtual void takeKeys(KeyQueue& queue, bool block) = 0;
+  // Blocks until at least one key is queued, then returns with every key pressed so far queued.
+  // Called only when the queue is empty. May throw ProgramEnded (the window was closed, Ctrl+C)
+  // or ScriptEnded (headless).
+  virtual void waitKeys(KeyQueue& queue) = 0;
   // Waits the seconds; keys pressed meanwhile are queued, not lost.
   virtual void pause(int seconds, KeyQueue& queue) = 0;
   // Puts the display back as it was when the program started.
   virtual void restore() = 0;
   // Never blocks: true once the user has asked to end the program (Ctrl+C, the window closed),
   // for long waits outside the front end, such as a print on a slow spooler. Keys typed meanwhile
-  // are kept for takeKeys. A front end that cannot tell says false.
+  // are kept for waitKeys. A front end that cannot tell says false.
   virtual bool endRequested() { return false; }
 };
 

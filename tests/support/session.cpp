@@ -2,7 +2,7 @@
 #include "support/session.h"
 
 #include "platform/headless/key_script.h"
-#include "shell/shell.h"
+#include "shell/run_program.h"
 #include "state/failure.h"
 
 namespace korvane::testing {
@@ -33,14 +33,11 @@ std::optional<std::int16_t> Session::run(
   return std::nullopt;
 }
 
-void Session::runProgram() {
-  try {
-    titleScreen(con_, state);
-  } catch (const ScriptEnded&) {
-    scriptEnded_ = true;
-  } catch (const ProgramEnded&) {
-    programEnded_ = true;
-  }
+RunEnd Session::runProgram() {
+  const RunEnd end = korvane::runProgram(con_, state);
+  scriptEnded_ = end == RunEnd::kKeysUsedUp;
+  programEnded_ = !scriptEnded_;
+  return end;
 }
 
 std::string Session::row(int r) const {

@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "platform/headless/headless_frontend.h"
+#include "shell/run_program.h"
 #include "state/design_state.h"
 
 namespace korvane::testing {
@@ -33,8 +34,9 @@ class Session {
   // Runs one dialogue until it returns, fails or the keys run out. Returns the failure code, or
   // nothing when it returned or ran out of keys (see scriptEnded()).
   std::optional<std::int16_t> run(const std::function<void(Console&, DesignState&)>& dialogue);
-  // Runs the whole program from the title until item 9 or the end of the keys.
-  void runProgram();
+  // Runs the whole program from the title until item 9 or the end of the keys, as the
+  // executables do; says which it was.
+  RunEnd runProgram();
 
   // One screen row, 1..25, as the 80 cells of UTF-8 the headless runner writes.
   std::string row(int r) const;
@@ -46,6 +48,7 @@ class Session {
   std::string screens() const { return screens_.str(); }
   const std::string& printed() const { return printer_.bytes; }
   bool scriptEnded() const { return scriptEnded_; }
+  // The program ended (item 9, or its front end ended it) rather than running out of keys.
   bool programEnded() const { return programEnded_; }
 
   DesignState state;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "shell/shell.h"
+#include "shell/run_program.h"
 #include "support/session.h"
 
 namespace korvane {
@@ -183,8 +183,7 @@ class PaintingFrontend : public Frontend {
     paints.push_back(paints.empty() ? paintAll(cells) : paintChanges(shown_, cells));
     shown_ = cells;
   }
-  void takeKeys(KeyQueue& queue, bool block) override {
-    if (!block) return;
+  void waitKeys(KeyQueue& queue) override {
     if (next_ == keys_.size()) throw ScriptEnded{};
     queue.push(keys_[next_++]);
   }
@@ -222,10 +221,7 @@ TEST(TerminalPainter, AFullRedrawStaysUnder8KB) {
   testing::MemoryPrinter printer;
   Console con(frontend, printer);
   DesignState state;
-  try {
-    titleScreen(con, state);
-  } catch (const ProgramEnded&) {
-  }
+  runProgram(con, state);
   ASSERT_GE(frontend.paints.size(), 2u);
   for (const std::string& paint : frontend.paints) EXPECT_LT(paint.size(), 8192u);
   RecordProperty("bytesForTheTitleWhole", static_cast<int>(frontend.paints[0].size()));

@@ -8,8 +8,7 @@ namespace korvane {
 HeadlessFrontend::HeadlessFrontend(std::string keys, std::ostream* screens)
     : keys_(std::move(keys)), screens_(screens) {}
 
-void HeadlessFrontend::takeKeys(KeyQueue& queue, bool block) {
-  if (!block) return;  // keys arrive only while the program waits
+void HeadlessFrontend::waitKeys(KeyQueue& queue) {
   record("--- key");
   if (next_ == keys_.size()) throw ScriptEnded{};
   queue.push(nextKey(keys_, next_));

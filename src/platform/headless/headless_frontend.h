@@ -17,8 +17,9 @@ class HeadlessFrontend : public Frontend {
   // Keeps a copy: what the runner writes at the end is the picture shown at the last wait, input
   // mark included, not the display as the program left it when the run unwound.
   void show(const Display& display) override { shown_ = display; }
-  // Hands over the next key of the script when blocking; throws ScriptEnded when none is left.
-  void takeKeys(KeyQueue& queue, bool block) override;
+  // Records the wait and hands over the next key of the script; throws ScriptEnded when none is
+  // left.
+  void waitKeys(KeyQueue& queue) override;
   // Time does not pass; the pause is only recorded.
   void pause(int seconds, KeyQueue& queue) override;
   void restore() override {}

@@ -133,11 +133,9 @@ void TerminalFrontend::waitUntilBigEnough() {
   }
 }
 
-void TerminalFrontend::takeKeys(KeyQueue& queue, bool block) {
+void TerminalFrontend::waitKeys(KeyQueue& queue) {
   if (!active_) throw ProgramEnded{};
-  do {
-    receive(queue, block && queue.empty() ? -1 : 0);
-  } while (block && queue.empty());
+  while (queue.empty()) receive(queue, -1);
 }
 
 void TerminalFrontend::pause(int seconds, KeyQueue& queue) {

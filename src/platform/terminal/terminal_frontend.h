@@ -31,19 +31,19 @@ class TerminalFrontend final : public Frontend {
   // terminal is smaller than 80 x 25 it shows a one-line message and blocks until it is big enough
   // again. Throws ProgramEnded on Ctrl+C or a lost terminal then.
   void show(const Display& display) override;
-  // Reads and decodes what was typed; with block, waits in poll until a key is queued, drawing
-  // the last picture anew there after a resize or a stop. While continued in the background it
+  // Reads and decodes what was typed, waiting in poll until a key is queued, drawing the last
+  // picture anew there after a resize or a stop. While continued in the background it
   // wakes every 100 ms to see whether it is in the foreground again (`fg` sends no signal). A lone
   // Esc is told from the start of a key's sequence by waiting about 50 ms for more. Throws
   // ProgramEnded on Ctrl+C, when the terminal is gone, and after restore.
-  void takeKeys(KeyQueue& queue, bool block) override;
+  void waitKeys(KeyQueue& queue) override;
   // Blocks until the seconds have passed on the monotonic clock, queueing keys meanwhile. Throws
-  // as takeKeys.
+  // as waitKeys.
   void pause(int seconds, KeyQueue& queue) override;
   // Leaves the alternate screen, shows the cursor, puts the terminal modes and the signal
   // handlers back (releaseTerminal). Idempotent; later show calls draw nothing.
   void restore() override;
-  // Reads what has been typed, without waiting, and keeps it for takeKeys: true once Ctrl+C is
+  // Reads what has been typed, without waiting, and keeps it for waitKeys: true once Ctrl+C is
   // among it or the terminal is gone. Never throws.
   bool endRequested() override;
 

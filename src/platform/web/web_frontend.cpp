@@ -1,12 +1,19 @@
-// The browser front end. The page (page/page.js) owns the canvas element, the key queue and the
-// timers; the program sleeps in the awaits below, so between keys the page runs nothing at all.
+// The browser front end. The page (page/page_interface.js) owns the canvas element, the key queue
+// and the timers; the program sleeps in the awaits below, so between keys the page runs nothing
+// at all. Calls go one way: the program calls the page; the page only wakes the program's wait.
 #include "platform/web/web_frontend.h"
 
 #include <emscripten/emscripten.h>
 
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/image/image.h"
+#include "platform/web/keys/web_keys.h"
 
 // The 640 x 200 bits, a row of 80 bytes after another, lit pixels set, drawn into the page.
 EM_JS(void, korvane_show_canvas, (const unsigned char* bits, int size),
@@ -20,18 +27,22 @@ EM_JS(int, korvane_next_key, (unsigned char* out), {
   return key.length;
 });
 
-// Resolve once driver files changed since the last wait are stored and a key has arrived, or the
-// seconds have passed.
+// Resolve once a key has arrived (or a screenshot is asked for), or once the milliseconds have
+// passed (or a screenshot is asked for).
 EM_ASYNC_JS(void, korvane_await_key, (), { await Module.korvanePage.awaitKey(); });
-EM_ASYNC_JS(void, korvane_await_seconds, (int seconds),
-            { await Module.korvanePage.awaitSeconds(seconds); });
+EM_ASYNC_JS(void, korvane_await_milliseconds, (double milliseconds),
+            { await Module.korvanePage.awaitMilliseconds(milliseconds); });
+
+// Whether the user asked for a screenshot since the last call.
+EM_JS(int, korvane_screenshot_asked, (), { return Module.korvanePage.screenshotAsked() ? 1 : 0; });
+// The page downloads the PNG; it copies the bytes before this returns.
+EM_JS(void, korvane_screenshot_saved, (const unsigned char* bytes, int size),
+      { Module.korvanePage.screenshotSaved(HEAPU8.slice(bytes, bytes + size)); });
 
 EM_JS(void, korvane_show_ended, (), { Module.korvanePage.ended(); });
 
 namespace korvane {
 namespace {
-
-const WebFrontend* thePage = nullptr;
 
 void queueKeys(KeyQueue& queue) {
   while (korvane_key_count() > 0) {
@@ -41,52 +52,71 @@ void queueKeys(KeyQueue& queue) {
   }
 }
 
+// The PNG korvane-replay --image writes, made in a file of the page's memory and read back.
+std::vector<unsigned char> pngOf(const Canvas& picture) {
+  static constexpr char kPath[] = "/tmp/korvane-screen.png";
+  if (!writePng(picture, kPath)) return {};
+  std::ifstream file(kPath, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                   std::istreambuf_iterator<char>());
+  std::remove(kPath);
+  return bytes;
+}
+
 }  // namespace
-
-WebFrontend::WebFrontend() {
-  thePage = this;
-}
-
-WebFrontend::~WebFrontend() {
-  thePage = nullptr;
-}
 
 void WebFrontend::show(const Display& display) {
   shown_ = &display;
-  // Text mode is only ever selected on the way out, with no wait after it: the page then shows
-  // its own notice that the program has ended, so only the canvas is drawn here.
-  korvane_show_canvas(display.canvas.bytes(), kCanvasRowBytes * kCanvasHeight);
+  const Canvas picture = pictureOf(display);
+  korvane_show_canvas(picture.bytes(), kCanvasRowBytes * kCanvasHeight);
 }
 
-void WebFrontend::takeKeys(KeyQueue& queue, bool block) {
-  queueKeys(queue);
-  if (!block || !queue.empty()) return;
-  korvane_await_key();
-  queueKeys(queue);
+void WebFrontend::waitKeys(KeyQueue& queue) {
+  for (;;) {
+    queueKeys(queue);
+    if (!queue.empty()) return;
+    korvane_await_key();
+    saveScreenIfAsked();
+  }
 }
 
 void WebFrontend::pause(int seconds, KeyQueue& queue) {
-  korvane_await_seconds(seconds);
+  const double end = emscripten_get_now() + seconds * 1000.0;
+  double left = seconds * 1000.0;
+  do {
+    korvane_await_milliseconds(std::ceil(left));
+    saveScreenIfAsked();
+    left = end - emscripten_get_now();
+  } while (left > 0);
   queueKeys(queue);
 }
 
 void WebFrontend::restore() {
+  shown_ = nullptr;
   korvane_show_ended();
+}
+
+void WebFrontend::saveScreenIfAsked() const {
+  if (!korvane_screenshot_asked() || shown_ == nullptr) return;
+  const std::vector<unsigned char> png = pngOf(pictureOf(*shown_));
+  if (png.empty()) {
+    std::fprintf(stderr, "korvane: the screenshot could not be made\n");
+    return;
+  }
+  korvane_screenshot_saved(png.data(), static_cast<int>(png.size()));
 }
 
 }  // namespace korvane
 
-// Called by the page, while the program sleeps, for PrtSc and "Save screen": writes the picture
-// shown last as the PNG korvane-replay --image writes, into a file of the page's memory that the
-// page downloads and removes. Its path, or null when nothing was shown yet or the write failed.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* korvane_save_screen() {
-  static constexpr char kPath[] = "/tmp/korvane-screen.png";
-  using korvane::thePage;
-  if (thePage == nullptr || thePage->shown() == nullptr) return nullptr;
-  return korvane::writePng(thePage->shown()->canvas, kPath) ? kPath : nullptr;
-}
-
-// The scan code of Alt with a letter, for the page's key handler; 0 for other characters.
-extern "C" EMSCRIPTEN_KEEPALIVE int korvane_alt_scan(int letter) {
-  return korvane::scan::altLetter(static_cast<char>(letter));
+// The page's key handler hands each key event over here: its key and code (UTF-8) and its
+// modifier flags (web_keys.h). Writes the key text to out as a length byte and up to two bytes,
+// and returns the WebAction asked for. Pure: the page may call it while the program sleeps.
+extern "C" EMSCRIPTEN_KEEPALIVE int korvane_translate_key(const char* key, const char* code,
+                                                          int modifiers, unsigned char* out) {
+  const korvane::WebInput input = korvane::webKeys(key, code, static_cast<unsigned>(modifiers));
+  out[0] = static_cast<unsigned char>(input.key.size());
+  for (std::size_t i = 0; i < input.key.size() && i < 2; ++i) {
+    out[1 + i] = static_cast<unsigned char>(input.key[i]);
+  }
+  return static_cast<int>(input.action);
 }

@@ -8,27 +8,22 @@ namespace korvane {
 
 class WebFrontend final : public Frontend {
  public:
-  // One per page; the page's "Save screen" and PrtSc save the picture this one shows last.
-  WebFrontend();
-  ~WebFrontend() override;
-  WebFrontend(const WebFrontend&) = delete;
-  WebFrontend& operator=(const WebFrontend&) = delete;
-
-  // Draws the canvas into the page.
+  // Draws the display into the page, the text screen with the program's font.
   void show(const Display& display) override;
-  // Queues the keys the page has gathered; with block, first stores changed driver files and
-  // then sleeps until a key arrives. Throws nothing of its own.
-  void takeKeys(KeyQueue& queue, bool block) override;
-  // Stores changed driver files, then sleeps for the seconds on a real timer; keys typed
+  // Queues the keys the page has gathered; when it has none, sleeps until a key arrives. A
+  // screenshot asked for meanwhile is saved and the sleep goes on. Throws nothing of its own.
+  void waitKeys(KeyQueue& queue) override;
+  // Sleeps for the seconds on a real timer, saving a screenshot asked for meanwhile; keys typed
   // meanwhile are queued afterwards, in order.
   void pause(int seconds, KeyQueue& queue) override;
   // The page shows that the program has ended and offers to start it again.
   void restore() override;
 
-  // The picture shown last, or null before the first one. Called by the screenshot export.
-  const Display* shown() const { return shown_; }
-
  private:
+  // Hands the page the PNG of the display shown last when the user asked for one (PrtSc, "Save
+  // screen"), as korvane-replay --image writes it.
+  void saveScreenIfAsked() const;
+
   const Display* shown_ = nullptr;
 };
 

@@ -1,5 +1,5 @@
 // The page's disk under the program's POSIX calls: the driver-file folder lives in IndexedDB
-// (IDBFS, mounted by page.js), fsync stores it there before the save goes on, and the free space
+// (IDBFS, mounted by files.js), fsync stores it there before the save goes on, and the free space
 // is what the browser leaves to this page.
 mergeInto(LibraryManager.library, {
   // A save's fsync waits until IndexedDB holds the file. Storage that refuses for want of room is

@@ -40,7 +40,6 @@ SdlLibrary bindAll(SharedLibrary& library) {
   library.bind("SDL_SetTextureScaleMode", sdl.setTextureScaleMode);
   library.bind("SDL_WaitEvent", sdl.waitEvent);
   library.bind("SDL_WaitEventTimeout", sdl.waitEventTimeout);
-  library.bind("SDL_PollEvent", sdl.pollEvent);
   library.bind("SDL_PumpEvents", sdl.pumpEvents);
   library.bind("SDL_HasEvent", sdl.hasEvent);
   library.bind("SDL_PeepEvents", sdl.peepEvents);

@@ -38,7 +38,6 @@ struct SdlLibrary {
   decltype(&::SDL_SetTextureScaleMode) setTextureScaleMode;
   decltype(&::SDL_WaitEvent) waitEvent;
   decltype(&::SDL_WaitEventTimeout) waitEventTimeout;
-  decltype(&::SDL_PollEvent) pollEvent;
   decltype(&::SDL_PumpEvents) pumpEvents;
   decltype(&::SDL_HasEvent) hasEvent;
   decltype(&::SDL_PeepEvents) peepEvents;

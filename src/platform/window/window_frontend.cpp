@@ -15,11 +15,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "console/display.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/sdl_library.h"
 #include "platform/window/window_fit.h"
 #include "platform/window/window_keys.h"
-#include "platform/window/window_picture.h"
 
 namespace korvane {
 
@@ -271,18 +271,13 @@ void WindowFrontend::show(const Display& display) {
   window_->present();
 }
 
-void WindowFrontend::takeKeys(KeyQueue& queue, bool block) {
+void WindowFrontend::waitKeys(KeyQueue& queue) {
   if (window_->window == nullptr) throw ProgramEnded{};
   // One key at a time: a later PrtSc or Alt+Enter waits in SDL's queue until the program has
   // taken the keys before it and shown their effect.
   for (;;) {
     SDL_Event event;
-    if (block && queue.empty()) {
-      if (!window_->waitForEvent(event, std::nullopt)) continue;  // the title's message is over
-    } else if (window_->sdl.pollEvent(&event) == 0) {
-      window_->titleMessageLeft();
-      return;
-    }
+    if (!window_->waitForEvent(event, std::nullopt)) continue;  // the title's message is over
     if (window_->handle(event, queue)) return;
   }
 }

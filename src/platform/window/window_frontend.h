@@ -22,16 +22,16 @@ class WindowFrontend final : public Frontend {
 
   // Draws the display and presents it; expose and resize redraw this picture later on their own.
   void show(const Display& display) override;
-  // Handles window events in order and returns once one of them queued a key (with block, waits
-  // in SDL_WaitEvent for one, with a time-out only while the title shows a message). Throws
+  // Handles window events in order and returns once one of them queued a key, waiting in
+  // SDL_WaitEvent for each (with a time-out only while the title shows a message). Throws
   // ProgramEnded when the window is closed, std::runtime_error when SDL cannot wait.
-  void takeKeys(KeyQueue& queue, bool block) override;
+  void waitKeys(KeyQueue& queue) override;
   // Waits the seconds in SDL_WaitEventTimeout, queuing every key pressed meanwhile. Throws
   // ProgramEnded when the window is closed.
   void pause(int seconds, KeyQueue& queue) override;
   // Closes the window; later calls do nothing.
   void restore() override;
-  // True when the window has been closed (its events stay queued for takeKeys). Never blocks.
+  // True when the window has been closed (its events stay queued for waitKeys). Never blocks.
   bool endRequested() override;
 
  private:

@@ -1,5 +1,5 @@
 // Printed reports in a list beside the screen, and screenshots, both as downloads.
-'use strict';
+import { button, download, twoDigits } from './helpers.js';
 
 // The printer's bytes as text: one character a byte, lines ended by CR LF shown as lines.
 function reportText(bytes) {
@@ -8,8 +8,12 @@ function reportText(bytes) {
   return text.replace(/\r\n/g, '\n');
 }
 
-page.addReport = function (bytes) {
-  const name = 'REPORT' + twoDigits(++page.reports) + '.TXT';
+let reports = 0;
+let screens = 0;
+
+// Lists one printed report as REPORTnn.TXT, to view, print or download.
+export function addReport(bytes) {
+  const name = 'REPORT' + twoDigits(++reports) + '.TXT';
   const item = document.createElement('li');
   const label = document.createElement('span');
   label.className = 'name';
@@ -27,16 +31,9 @@ page.addReport = function (bytes) {
     }),
     button('Download', () => download(bytes, name, 'text/plain')));
   document.getElementById('reports').append(item);
-};
-
-// Called directly, not through ccall, which would take the sleeping program for a call of its own
-// that went asynchronous.
-function saveScreen() {
-  const at = page.ready ? Module._korvane_save_screen() : 0;
-  if (!at) return;
-  const path = Module.UTF8ToString(at);
-  const bytes = Module.FS.readFile(path);
-  Module.FS.unlink(path);
-  download(bytes, 'SCREEN' + twoDigits(++page.screens) + '.PNG', 'image/png');
 }
 
+// Downloads a screenshot's PNG as SCREENnn.PNG.
+export function saveScreenshot(png) {
+  download(png, 'SCREEN' + twoDigits(++screens) + '.PNG', 'image/png');
+}

@@ -1,9 +1,9 @@
-// The title picture, the main menu with its error trap, and the exit.
+// The main menu with its error trap, and the exit that item 9 chooses.
 #include "design/design.h"
 #include "dialog/dialog.h"
 #include "driver/driver.h"
 #include "numtext/number_text.h"
-#include "shell/shell.h"
+#include "shell/screens.h"
 #include "state/failure.h"
 
 namespace korvane {
@@ -43,29 +43,11 @@ int menuPass(Console& con, DesignState& state) {
 
 }  // namespace
 
-void titleScreen(Console& con, DesignState& state) {
-  // Every place and line here lies on the grid, so the title cannot fail: the menu loop below is
-  // the one place a Failure is caught.
-  con.selectGraphicsScreen();
-  con.keyLegendOff();
-  con.clearScreen();
-  con.drawBox(150, 75, 190, 120);
-  con.drawLine(190, 85, 300, 50);
-  con.drawLine(190, 110, 300, 145);
-  con.drawLine(300, 50, 300, 145);
-  writeLineAt(con, 11, 40, "KORVANE");
-  writeLineAt(con, 13, 40, "FOR THE IBM COMPATABLE COMPUTER");
-  writeLineAt(con, 15, 40, "REV  2.06");
-  state.keyPress = con.waitKey();
-  state.graphFreqScale = 0.05;
-  mainMenu(con, state);
-}
-
 void mainMenu(Console& con, DesignState& state) {
   for (;;) {
     try {
       const int choice = menuPass(con, state);
-      if (choice == 9) exitProgram(con);
+      if (choice == 9) return;
       kMenu[choice - 1].dialogue(con, state);
     } catch (const Failure& failure) {
       errorTrap(con, failure.code);

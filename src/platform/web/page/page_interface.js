@@ -1,0 +1,101 @@
+// The page as the program sees it: every function the C++ side calls (web_frontend.cpp,
+// web_printer.cpp, web_storage.js) is here, each with its contract. The page never calls up into
+// the sleeping program; it only resolves the wait the program sleeps in.
+import * as files from './files.js';
+import { pageState, setState } from './helpers.js';
+import { addReport, saveScreenshot } from './reports.js';
+import { clearScreen, showPicture } from './screen.js';
+
+// Makes the interface, and what the rest of the page uses to reach the program: typed(bytes)
+// queues a key text, askScreenshot() asks for the picture on show.
+export function pageInterface() {
+  const keys = [];  // key texts not yet taken by the program, each a Uint8Array of 1 or 2 bytes
+  let wake = null;  // resolves the program's wait
+  let screenshot = false;  // a screenshot was asked for and not yet saved
+
+  function wakeProgram() {
+    if (wake) wake();
+    wake = null;
+  }
+
+  const program = {
+    // Draws the 640 x 200 bits (a Uint8Array, 80 bytes a row) on the page's canvas. Called only
+    // before the program waits; does not keep the array.
+    showCanvas: (bits) => showPicture(bits),
+
+    // How many key texts are queued; never blocks.
+    keyCount: () => keys.length,
+    // The next queued key text (a Uint8Array of one byte, or NUL and a scan code); only when
+    // keyCount() is not 0.
+    nextKey: () => keys.shift(),
+
+    // Resolves once a key is queued or a screenshot is asked for, after driver files changed
+    // since the last wait are stored. The page shows the state "key" meanwhile. Never rejects.
+    awaitKey: async () => {
+      await files.storeIfChanged();
+      setState('key');
+      while (keys.length === 0 && !screenshot) await new Promise((resolve) => (wake = resolve));
+      setState('busy');
+    },
+
+    // Resolves once the milliseconds have passed or a screenshot is asked for, after changed
+    // driver files are stored; keys typed meanwhile stay queued. State "pause". Never rejects.
+    awaitMilliseconds: async (milliseconds) => {
+      await files.storeIfChanged();
+      setState('pause');
+      if (!screenshot) {
+        await new Promise((resolve) => {
+          const timer = setTimeout(resolve, milliseconds);
+          wake = () => {
+            clearTimeout(timer);
+            resolve();
+          };
+        });
+      }
+      setState('busy');
+    },
+
+    // True once after each request for a screenshot; never blocks.
+    screenshotAsked: () => {
+      const asked = screenshot;
+      screenshot = false;
+      return asked;
+    },
+    // Downloads the PNG (a Uint8Array the page keeps) as SCREENnn.PNG.
+    screenshotSaved: (png) => saveScreenshot(png),
+
+    // Lists a printed report (a Uint8Array of printer bytes, kept) as REPORTnn.TXT.
+    addReport: (bytes) => addReport(bytes),
+
+    // The program has ended: the page blanks the screen, ignores keys and offers to start again.
+    ended: () => {
+      setState('ended');
+      clearScreen();
+      document.getElementById('ended').hidden = false;
+      document.getElementById('restart').focus();
+    },
+
+    // The free bytes of the driver-file folder: the browser's quota less its usage, as last
+    // estimated. Never blocks.
+    freeBytes: () => files.freeBytes(),
+    // Whether a file of the program's memory at path is kept in the page's storage.
+    isStored: (path) => files.isStored(path),
+    // Stores the driver-file folder; resolves once stored, rejects with the storage's error
+    // (QuotaExceededError for want of room).
+    store: () => files.store(),
+  };
+
+  return {
+    program,
+    typed(bytes) {
+      if (pageState() === 'ended') return;
+      keys.push(bytes);
+      wakeProgram();
+    },
+    askScreenshot() {
+      if (pageState() === 'ended') return;
+      screenshot = true;
+      wakeProgram();
+    },
+  };
+}
