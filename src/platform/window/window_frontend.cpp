@@ -193,9 +193,6 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(std::string& problem) {
   const SdlLibrary* loaded = loadSdl(problem);
   if (loaded == nullptr) return nullptr;
   const SdlLibrary& sdl = *loaded;
-  // The display's own shared-memory pixels where it has them (X11); where it has none (Wayland)
-  // SDL picks a renderer of its own to show the window's pixels.
-  sdl.setHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   sdl.setHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (sdl.init(SDL_INIT_VIDEO) != 0) {
     problem = sdlProblem(sdl, "cannot start SDL's video");
@@ -206,6 +203,10 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(std::string& problem) {
     problem = "no display to open a window on";
     return nullptr;
   }
+  // On X11 the window's pixels are the X server's shared memory, not a texture of a renderer that
+  // SDL would make for them; other drivers (Wayland) have no pixels of their own and need one.
+  if (std::strcmp(sdl.getCurrentVideoDriver(), "x11") == 0)
+    sdl.setHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   auto window = std::make_unique<Window>(sdl);
   SDL_Rect desktop{0, 0, 640, 480};
   sdl.getDisplayUsableBounds(0, &desktop);
