@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/window/window_fit.h"
-
 namespace korvane {
 
 namespace {
@@ -13,33 +11,31 @@ constexpr std::uint32_t kLitLevel = 0xEE;  // of red, green and blue alike
 constexpr int kFull = 256;                 // a tap's whole weight
 }  // namespace
 
-std::vector<ScaleTap> sharpTaps(int canvasPixels, int multiple, int outputPixels) {
+std::vector<ScaleTap> sharpTaps(int canvasPixels, int outputPixels) {
   std::vector<ScaleTap> taps;
   if (outputPixels <= 0 || canvasPixels <= 0) return taps;
-  multiple = std::max(1, multiple);
-  const std::int64_t enlarged = std::int64_t{canvasPixels} * multiple;
+  const std::int64_t canvas = canvasPixels;
+  const std::int64_t output = outputPixels;
   taps.reserve(static_cast<std::size_t>(outputPixels));
-  for (int i = 0; i < outputPixels; ++i) {
-    // The centre of output pixel i in the enlarged canvas, in 256ths of its pixels, measured from
-    // the centre of its first pixel.
-    const std::int64_t centre = ((2 * i + 1) * enlarged * kFull) / (2 * std::int64_t{outputPixels});
-    const std::int64_t position =
-        std::clamp<std::int64_t>(centre - kFull / 2, 0, (enlarged - 1) * kFull);
-    const std::int64_t left = position / kFull;
-    const std::int64_t right = std::min(left + 1, enlarged - 1);
-    ScaleTap tap{static_cast<int>(left / multiple), static_cast<int>(right / multiple),
-                 static_cast<int>(position % kFull)};
-    if (tap.first == tap.second) tap.weight = 0;
+  for (std::int64_t i = 0; i < output; ++i) {
+    // Output pixel i covers canvas pixels from i * canvas / output to (i + 1) * canvas / output;
+    // in whole numbers, both times output.
+    const std::int64_t start = i * canvas;
+    const std::int64_t end = start + canvas;
+    const std::int64_t first = start / output;
+    const std::int64_t boundary = (first + 1) * output;  // where the next canvas pixel begins
+    ScaleTap tap{static_cast<int>(first), static_cast<int>(first), 0};
+    if (end > boundary && first + 1 < canvas) {
+      tap.second = tap.first + 1;
+      tap.weight = static_cast<int>(((end - boundary) * kFull + canvas / 2) / canvas);
+    }
     taps.push_back(tap);
   }
   return taps;
 }
 
-ScaledPicture::ScaledPicture(int width, int height) {
-  const Prescale prescale = prescaleFor({0, 0, width, height});
-  across_ = sharpTaps(kCanvasWidth, prescale.across, width);
-  down_ = sharpTaps(kCanvasHeight, prescale.down, height);
-}
+ScaledPicture::ScaledPicture(int width, int height)
+    : across_(sharpTaps(kCanvasWidth, width)), down_(sharpTaps(kCanvasHeight, height)) {}
 
 void ScaledPicture::paintRow(const Canvas& canvas, int y, std::uint32_t* row) const {
   const ScaleTap& down = down_[static_cast<std::size_t>(y)];

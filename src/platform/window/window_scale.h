@@ -19,17 +19,17 @@ struct ScaleTap {
 };
 
 // The taps of the outputPixels output pixels along an axis that shows canvasPixels canvas pixels:
-// the canvas enlarged by the whole multiple with nearest neighbour, then stretched to the output
-// with linear filtering between output pixel centres. So every canvas pixel covers the same
-// share of the output, and only the output pixels where two canvas pixels meet are mixed.
-// Empty when outputPixels is not positive.
-std::vector<ScaleTap> sharpTaps(int canvasPixels, int multiple, int outputPixels);
+// each output pixel shows the canvas pixels its own span covers, mixed by how much of it each
+// covers. So every canvas pixel takes the same share of the output, whole output pixels of its
+// own and a mix with its neighbour only where the two meet; whole multiples come out exact.
+// Where canvas pixels are narrower than output pixels (a window smaller than the canvas), a span
+// may cover three, and the third is left out. Empty when either count is not positive.
+std::vector<ScaleTap> sharpTaps(int canvasPixels, int outputPixels);
 
 // The canvas at one picture size, lit pixels light grey on black like the monitor.
 class ScaledPicture {
  public:
-  // The taps for a picture of this size (the prescale of prescaleFor). Sizes below 1 give an
-  // empty picture.
+  // The taps for a picture of this size. Sizes below 1 give an empty picture.
   ScaledPicture(int width, int height);
   int width() const { return static_cast<int>(across_.size()); }
   int height() const { return static_cast<int>(down_.size()); }
