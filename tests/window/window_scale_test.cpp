@@ -67,5 +67,31 @@ TEST(WindowScale, PaintsALitRowAsThickAsItsShareInLightGrey) {
   EXPECT_NEAR(lit, 2.4, 1 / 256.0);
 }
 
+TEST(WindowScale, RowsThatRepeatTheRowAbovePaintTheSame) {
+  Canvas canvas;
+  canvas.drawLine(0, 0, 639, 199);  // every canvas row different
+  canvas.drawLine(0, 199, 639, 0);
+  // Whole multiples: all but the first of each canvas row's five screen rows. 2.4 screen rows a
+  // canvas row: every 12 screen rows (5 canvas rows) hold 4 mixed rows and 8 pure ones in 5 runs,
+  // so 3 repeat; 5.4: every 27 hold 4 mixed and 23 pure in 5 runs, so 18 repeat.
+  for (const auto& [height, repeats] : {std::pair{1000, 800}, {480, 120}, {1080, 720}}) {
+    SCOPED_TRACE(::testing::Message() << "height " << height);
+    const ScaledPicture picture(height * 4 / 3, height);
+    std::vector<std::uint32_t> above(static_cast<std::size_t>(picture.width()));
+    std::vector<std::uint32_t> row(above.size());
+    picture.paintRow(canvas, 0, above.data());
+    int repeated = 0;
+    for (int y = 1; y < picture.height(); ++y) {
+      picture.paintRow(canvas, y, row.data());
+      if (picture.repeatsAbove(y)) {
+        ++repeated;
+        EXPECT_EQ(row, above) << "row " << y;
+      }
+      above.swap(row);
+    }
+    EXPECT_EQ(repeated, repeats);
+  }
+}
+
 }  // namespace
 }  // namespace korvane

@@ -85,7 +85,8 @@ struct WindowFrontend::Window {
 
   // Draws the canvas at 4:3, centred in black, into the window's pixels and shows them. The
   // window's own pixels are the only full-size picture: each row is painted in place (or into
-  // one row and converted, where the window's pixel format is another).
+  // one row and converted, where the window's pixel format is another), and a row that shows
+  // the same as the one above is copied from it.
   void present() {
     SDL_Surface* surface = sdl.getWindowSurface(window);  // made anew after a resize
     if (surface == nullptr) return;
@@ -93,23 +94,40 @@ struct WindowFrontend::Window {
     if (!scaled || scaled->width() != fit.width || scaled->height() != fit.height)
       scaled.emplace(fit.width, fit.height);
     if (SDL_MUSTLOCK(surface) && sdl.lockSurface(surface) != 0) return;
-    sdl.fillRect(surface, nullptr, sdl.mapRgb(surface->format, 0, 0, 0));
+    fillBars(surface, fit);
     const bool direct = surface->format->format == kPaintedFormat;
     row.resize(direct ? 0 : static_cast<std::size_t>(fit.width));
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
     const int bytesPerPixel = surface->format->BytesPerPixel;
+    const std::size_t rowBytes = static_cast<std::size_t>(fit.width * bytesPerPixel);
     for (int y = 0; y < fit.height; ++y) {
       std::uint8_t* target = pixels + (fit.y + y) * surface->pitch + fit.x * bytesPerPixel;
-      if (direct) {
+      if (y > 0 && scaled->repeatsAbove(y)) {
+        std::memcpy(target, target - surface->pitch, rowBytes);
+      } else if (direct) {
         scaled->paintRow(picture, y, reinterpret_cast<std::uint32_t*>(target));
-        continue;
+      } else {
+        scaled->paintRow(picture, y, row.data());
+        sdl.convertPixels(fit.width, 1, kPaintedFormat, row.data(), fit.width * 4,
+                          surface->format->format, target, surface->pitch);
       }
-      scaled->paintRow(picture, y, row.data());
-      sdl.convertPixels(fit.width, 1, kPaintedFormat, row.data(), fit.width * 4,
-                        surface->format->format, target, surface->pitch);
     }
     if (SDL_MUSTLOCK(surface)) sdl.unlockSurface(surface);
     sdl.updateWindowSurface(window);
+  }
+
+  // Blackens the window around the picture.
+  void fillBars(SDL_Surface* surface, const PixelRect& fit) const {
+    const Uint32 black = sdl.mapRgb(surface->format, 0, 0, 0);
+    const SDL_Rect bars[] = {
+        {0, 0, surface->w, fit.y},                                               // above
+        {0, fit.y + fit.height, surface->w, surface->h - fit.y - fit.height},    // below
+        {0, fit.y, fit.x, fit.height},                                           // left
+        {fit.x + fit.width, fit.y, surface->w - fit.x - fit.width, fit.height},  // right
+    };
+    for (const SDL_Rect& bar : bars) {
+      if (bar.w > 0 && bar.h > 0) sdl.fillRect(surface, &bar, black);
+    }
   }
 
   void toggleFullScreen() {

@@ -34,6 +34,11 @@ class ScaledPicture {
   int width() const { return static_cast<int>(across_.size()); }
   int height() const { return static_cast<int>(down_.size()); }
 
+  // True when output row y (1 to height - 1) shows the same canvas rows in the same mix as the
+  // row above, whatever the canvas holds.
+  bool repeatsAbove(int y) const {
+    return down_[static_cast<std::size_t>(y)] == down_[static_cast<std::size_t>(y - 1)];
+  }
   // Paints output row y (0 to height - 1) of the canvas into row: width() pixels 0x00RRGGBB.
   void paintRow(const Canvas& canvas, int y, std::uint32_t* row) const;
 
