@@ -23,10 +23,30 @@ namespace {
 using namespace korvane;
 
 constexpr const char* kUsage =
-    "usage: korvane-replay [--keys FILE] [--screen FILE] [--screens FILE] [--image FILE]\n"
-    "                      [--printer FILE] [--printer-fault KIND@N]\n"
+    "usage: korvane-replay [--keys FILE] [--screen FILE] [--screens FILE]\n"
+    "                      [--image FILE] [--printer FILE] [--printer-fault KIND@N]\n"
     "  KIND is paper-out, io-error or timeout; N counts printer bytes from 1.\n"
     "  The key script (FILE, or standard input) may hold up to 64 MB.\n";
+
+// The options and the key script notation in short; korvane-replay(1) has them in full.
+constexpr const char* kHelp =
+    "Runs korvane with no screen in the current folder, its keys from a key script.\n"
+    "  --keys FILE           the key script; without it, standard input\n"
+    "  --screen FILE         the last screen: 25 lines of 80 characters in UTF-8\n"
+    "  --screens FILE        the screen at every wait, after a line '--- key' or\n"
+    "                        '--- pause N'\n"
+    "  --image FILE          the last picture: PNG when FILE ends in .png, else PBM\n"
+    "  --printer FILE        every printer byte; without it, the system's print queue\n"
+    "  --printer-fault KIND@N  the printer reports KIND at its Nth byte\n"
+    "Key script: each character is one key as typed, a line feed is Enter, and\n"
+    "  <Enter> <Esc> <Bksp> <Tab> <Left> <Right> <Up> <Down> <Home> <End>\n"
+    "  <PgUp> <PgDn> <Ins> <Del> <F1> .. <F10>   the keys of those names\n"
+    "  <lt>      the character <\n"
+    "  <#N>      the ordinary key with character code N (1 to 255)\n"
+    "  <X:N>     the extended key with scan code N (0 to 255)\n"
+    "  For example ' 5' and a line feed: the title's key, item 5, then Enter.\n"
+    "The run ends at menu item 9 or where the script runs out. Exit status 0; 2 for\n"
+    "a usage error; 1 for anything else. See korvane-replay(1).\n";
 
 struct Options {
   std::optional<std::string> keys, screen, screens, image, printer;
@@ -65,7 +85,7 @@ Options parseOptions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
     if (name == "--help") {
-      std::cout << kUsage;
+      std::cout << kUsage << kHelp;
       std::exit(0);
     }
     if (i + 1 >= argc) throw UsageError{"missing value after " + name};

@@ -12,15 +12,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+#include "support/temporary_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using korvane::testing::readFile;
+using korvane::testing::writeFile;
 
 // Twenty menu passes: every design with its graph and report, dimensions, port lengths, saves
 // and loads of three files, refused keys and answers, and three failures (53, 11, 6). Every
@@ -59,17 +63,6 @@ struct Run {
   std::string screen;
   std::string printer;
 };
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
-}
 
 long statusKb(pid_t pid, const std::string& field) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -127,9 +120,8 @@ void runTraced(const std::string& replay, const fs::path& folder, Run& run) {
 // The keys: the title key, then cycles of the twenty passes; with exitFirst, item 9 comes first,
 // so the run holds the same key script and takes none of it.
 Run runCycles(const std::string& replay, long cycles, bool exitFirst) {
-  std::string pattern = (fs::temp_directory_path() / "korvane-soak-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  const fs::path folder = pattern;
+  const korvane::testing::TemporaryFolder made("soak");
+  const fs::path& folder = made.path();
   std::string keys = exitFirst ? " 9" : " ";
   for (long i = 0; i < cycles; ++i) keys += kCycle;
   writeFile(folder / "keys.txt", keys);
@@ -146,7 +138,6 @@ Run runCycles(const std::string& replay, long cycles, bool exitFirst) {
   }
   run.screen = readFile(folder / "screen.txt");
   run.printer = readFile(folder / "printer.bin");
-  fs::remove_all(folder);
   return run;
 }
 

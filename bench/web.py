@@ -1,12 +1,16 @@
 #!/usr/bin/python3
 """The page's budgets in a headless Chromium, served from 127.0.0.1 (build-web/site, built by
-scripts/web): load to the title drawn, bytes transferred, CPU of the renderer while the program
-waits at the menu and mid-answer, and JS heap plus wasm memory after five design passes. Prints
-one line a figure for bench/run's table: label|target|unit|values of every run.
+scripts/web): load to the title drawn, beside a plain page that draws one 640 x 200 canvas from a
+small script (served the same way, measured alternately with fresh profiles); bytes on the wire
+and decoded; CPU of the renderer while the program waits at the menu and mid-answer; JS heap plus
+wasm memory after five design passes. Prints one line a figure for bench/run's table:
+label|target|unit|values of every run.
 Usage: bench/web.py [--runs N] [--idle-seconds S]"""
 import argparse
 import os
+import statistics
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
@@ -14,6 +18,25 @@ from browser import Browser, Server  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 
 DESIGN_PASS = "2WOOFER\n0.4\n2\n30\nnny "  # item 2 drawn, and back to the menu
+# The floor: one script that fills a 640 x 200 canvas and marks the moment, as the page's title.
+PLAIN_PAGE = """<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8"><title>plain</title></head>
+<body><canvas id="screen" width="640" height="200"></canvas><script src="draw.js"></script></body>
+</html>
+"""
+PLAIN_SCRIPT = """'use strict';
+const context = document.getElementById('screen').getContext('2d');
+const picture = context.createImageData(640, 200);
+for (let i = 0; i < picture.data.length; i += 4) {
+  const lit = (i / 4) % 7 === 0 ? 255 : 0;
+  picture.data.set([lit, lit, lit, 255], i);
+}
+context.putImageData(picture, 0, 0);
+performance.mark('drawn');
+"""
+# Bytes of the page and everything it loaded: as sent (compressed, headers included) and decoded.
+BYTES = ("return performance.getEntriesByType('navigation').concat("
+         "performance.getEntriesByType('resource')).reduce((n, e) => n + e.%s, 0)")
 
 
 def renderer_cpu_ns(profile):
@@ -42,6 +65,19 @@ def idle_percent(browser, seconds):
     return (renderer_cpu_ns(browser.profile) - before) / (seconds * 1e9) * 100
 
 
+def plain_run(server):
+    """Load to the plain page's canvas drawn, in ms, with a fresh profile."""
+    browser = Browser()
+    try:
+        browser.driver.get(server.address)
+        browser.wait(lambda: browser.driver.execute_script(
+            "return performance.getEntriesByName('drawn').length === 1"))
+        return browser.driver.execute_script(
+            "return performance.getEntriesByName('drawn')[0].startTime")
+    finally:
+        browser.quit()
+
+
 def one_run(server, idle_seconds):
     browser = Browser(["--enable-precise-memory-info"])
     try:
@@ -50,9 +86,8 @@ def one_run(server, idle_seconds):
         browser.wait_for_state("key")
         title_ms = driver.execute_script(
             "return performance.getEntriesByName('korvane-title')[0].startTime")
-        transfer = driver.execute_script(
-            "return performance.getEntriesByType('navigation').concat("
-            "performance.getEntriesByType('resource')).reduce((n, e) => n + e.decodedBodySize, 0)")
+        wire = driver.execute_script(BYTES % "transferSize")
+        transfer = driver.execute_script(BYTES % "decodedBodySize")
         screen = driver.find_element(By.ID, "screen")
         # At the menu after a design pass with its graph, then in the middle of an answer.
         screen.send_keys(" " + DESIGN_PASS)
@@ -66,7 +101,8 @@ def one_run(server, idle_seconds):
         driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
         memory = driver.execute_script(
             "return performance.memory.usedJSHeapSize + wasmMemory.buffer.byteLength")
-        return {"title": title_ms, "transfer": transfer, "menu": menu, "answer": answer,
+        return {"title": title_ms, "wire": wire, "transfer": transfer, "menu": menu,
+                "answer": answer,
                 "memory": memory / 1024}
     finally:
         browser.quit()
@@ -77,14 +113,31 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--idle-seconds", type=float, default=10)
     options = parser.parse_args()
-    server = Server()
+    plain_folder = tempfile.TemporaryDirectory(prefix="korvane-plain-page-")
+    for name, text in (("index.html", PLAIN_PAGE), ("draw.js", PLAIN_SCRIPT)):
+        with open(os.path.join(plain_folder.name, name), "w", encoding="utf-8") as file:
+            file.write(text)
+    server, plain_server = Server(), Server(plain_folder.name)
+    runs = []
     try:
-        runs = [one_run(server, options.idle_seconds) for _ in range(options.runs)]
+        # Alternately, so a busy moment of the machine weighs on both alike.
+        for _ in range(options.runs):
+            run = one_run(server, options.idle_seconds)
+            run["plain"] = plain_run(plain_server)
+            runs.append(run)
     finally:
         server.stop()
+        plain_server.stop()
+        plain_folder.cleanup()
+    ratio = statistics.median(r["title"] for r in runs) / statistics.median(r["plain"] for r in runs)
+    for run in runs:
+        run["ratio"] = ratio
     figures = [
         ("Page load to the title drawn (headless Chromium)", "< 300", "ms", "title"),
-        ("Page transfer, everything, uncompressed", "< 614400", "B", "transfer"),
+        ("Plain page drawing one 640x200 canvas, load to drawn", "", "ms", "plain"),
+        ("Page title median / plain page median", "<= 2", "x", "ratio"),
+        ("Page first load on the wire from scripts/web", "< 153600", "B", "wire"),
+        ("Page first load decoded", "< 614400", "B", "transfer"),
         ("Page renderer CPU waiting at the menu", "< 0.1", "% core", "menu"),
         ("Page renderer CPU waiting mid-answer", "< 0.1", "% core", "answer"),
         ("Page JS heap + wasm memory after five design passes", "< 24576", "KB", "memory"),

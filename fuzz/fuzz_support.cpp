@@ -1,22 +1,20 @@
 // Key decoding for the fuzzers, their temporary folder and their failure report.
 #include "fuzz_support.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "console/keys.h"
+#include "support/temporary_folder.h"
 
 namespace korvane::fuzz {
 namespace {
 
-std::filesystem::path folder;
-
-void removeFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
+// Made on the first call, removed when the fuzzer exits.
+const std::filesystem::path& folder() {
+  static const testing::TemporaryFolder made("fuzz");
+  return made.path();
 }
 
 }  // namespace
@@ -35,15 +33,11 @@ std::string keysFromBytes(const std::uint8_t* data, std::size_t size) {
 }
 
 void workInTemporaryFolder() {
-  std::string name = (std::filesystem::temp_directory_path() / "korvane-fuzz-XXXXXX").string();
-  require(mkdtemp(name.data()) != nullptr, "a temporary folder");
-  folder = name;
-  std::filesystem::current_path(folder);
-  std::atexit(removeFolder);
+  std::filesystem::current_path(folder());
 }
 
 void emptyWorkFolder() {
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder())) {
     std::filesystem::remove_all(entry.path());
   }
 }

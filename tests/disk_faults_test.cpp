@@ -1,22 +1,26 @@
 // Disk faults on real file systems, each made inside a private mount namespace so that it vanishes
 // even if the test dies: a full tiny tmpfs, a disk that fills only at the sync, a read-only mount,
-// immutable files and directories, a rename refused by a sticky directory. Skipped with a message
-// where the machine refuses to make the namespace or the mount.
+// immutable files and directories, another user's file in a sticky directory. Skipped with a
+// message where the machine refuses to make the namespace or the mount.
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "disk/disk.h"
-#include "disk_test_helpers.h"
 #include "driver/driver.h"
 #include "platform/image/image.h"
 #include "state/failure.h"
+#include "support/file_faults.h"
+#include "support/files.h"
 #include "support/session.h"
+#include "support/shell.h"
+#include "support/temporary_folder.h"
 
 namespace korvane::testing {
 namespace {
@@ -97,6 +101,29 @@ TEST(DiskFaults, FreeSpaceLineShowsTheFreeBytesOfTheCurrentFileSystem) {
   EXPECT_EQ(s.trimmedRow(5), " 61440 Bytes free");
 }
 
+TEST(DiskFaults, FreeSpaceLineLeavesOutTheBlocksKeptForRoot) {
+  KORVANE_IN_PRIVATE_MOUNTS();
+  // An ext4 image with half its blocks kept for root: the user is shown what an ordinary user
+  // may still write, not every free block.
+  const auto backing = mountTmpfs("reserve", "size=3m");
+  if (backing.empty()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+  const auto image = backing / "disk.img";
+  const auto point = privateMountFolder() / "reserved";
+  std::filesystem::create_directories(point);
+  const ShellRun made = runShell(
+      "truncate -s 2M '" + image.string() + "' && mkfs.ext4 -q -F -b 4096 -m 50 -O ^has_journal '" +
+      image.string() + "' && mount -o loop '" + image.string() + "' '" + point.string() + "'");
+  if (made.status != 0) GTEST_SKIP() << "cannot make and mount an ext4 image: " << made.output;
+  WorkingFolder folder(point);
+  folder.write("WOOFER.DRI", kOld);
+  struct statvfs space;
+  ASSERT_EQ(::statvfs(".", &space), 0);
+  ASSERT_LT(space.f_bavail, space.f_bfree);
+  Session s("");
+  EXPECT_EQ(s.run(saveDriverFile), std::nullopt);
+  EXPECT_EQ(s.trimmedRow(5), " " + std::to_string(space.f_bavail * space.f_frsize) + " Bytes free");
+}
+
 TEST(DiskFaults, DiskThatFillsOnlyAtTheSync) {
   KORVANE_IN_PRIVATE_MOUNTS();
   // An ext4 image without a journal, on a loop device, larger than the tmpfs that holds it: every
@@ -107,7 +134,7 @@ TEST(DiskFaults, DiskThatFillsOnlyAtTheSync) {
   const auto point = privateMountFolder() / "ext4";
   std::filesystem::create_directories(point);
   // Blocks of one page each, so that no new block can share a page the store already holds.
-  const OuterRun made = runShell(
+  const ShellRun made = runShell(
       "truncate -s 4M '" + image.string() + "' && mkfs.ext4 -q -F -b 4096 -O ^has_journal '" +
       image.string() + "' && mount -o loop '" + image.string() + "' '" + point.string() + "'");
   if (made.status != 0) GTEST_SKIP() << "cannot make and mount an ext4 image: " << made.output;
@@ -143,7 +170,7 @@ TEST(DiskFaults, DiskThatFillsOnlyAtTheSync) {
   errno = 0;
   EXPECT_FALSE(writeImage(Canvas(), "SHOT.PBM"));
   EXPECT_EQ(failureCodeFor(errno), kDiskFull) << std::strerror(errno);
-  const OuterRun replay =
+  const ShellRun replay =
       runShell(std::string(KORVANE_REPLAY) + " --keys /dev/null --image SHOT.PBM");
   EXPECT_EQ(replay.status, 1);
   EXPECT_NE(replay.output.find("cannot write image SHOT.PBM: "), std::string::npos)
@@ -194,34 +221,32 @@ bool becomeNobody() {
          ::setresuid(65534, 65534, 65534) == 0;
 }
 
-TEST(DiskFaults, RenameRefusedLeavesTheOldFile) {
+TEST(DiskFaults, AnotherUsersWritableFileInAStickyFolderIsWrittenInPlace) {
   KORVANE_IN_PRIVATE_MOUNTS();
-  // In a sticky folder a user may write another user's file but not replace it: the temporary
-  // file is made and written, and only the rename fails.
+  // In a sticky folder a user may write another user's file but not rename over it: the save
+  // writes the file in place, which keeps its owner and mode. A file the user may not write
+  // stays as it was, and the user's own new files are saved the usual way.
   const auto point = mountTmpfs("sticky", "size=64k,mode=1777");
   if (point.empty()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
   ASSERT_EQ(::chmod(privateMountFolder().c_str(), 0755), 0);
   writeFile(point / "WOOFER.DRI", kOld);
+  writeFile(point / "KEPT.DRI", kOld);
   ASSERT_EQ(::chmod((point / "WOOFER.DRI").c_str(), 0666), 0);
   ASSERT_EQ(::chdir(point.c_str()), 0);  // no way back once root is given up
   if (!becomeNobody()) GTEST_SKIP() << "cannot change to the user nobody: " << std::strerror(errno);
-  std::int16_t code = 0;
-  try {
-    ReplacementFile file("WOOFER.DRI");
-    file.write("WOOFER\r\n 32.5 \r\n .35 \r\n 4.2 \r\n");
-    try {
-      file.commit();
-    } catch (const Failure& failure) {
-      code = failure.code;
-      EXPECT_EQ(namesIn(".").size(), 2u);  // the written temporary file, until dropped
-    }
-  } catch (const Failure& failure) {
-    ADD_FAILURE() << "failed before the rename: " << failure.code;
-  }
-  EXPECT_EQ(code, kAccessDenied);
-  EXPECT_EQ(saveWoofer(), kAccessDenied);
-  EXPECT_EQ(readFile("WOOFER.DRI"), kOld);
-  EXPECT_EQ(namesIn("."), std::vector<std::string>{"WOOFER.DRI"});
+  struct stat before;
+  ASSERT_EQ(::stat("WOOFER.DRI", &before), 0);
+  EXPECT_EQ(saveWoofer(), std::nullopt);
+  EXPECT_EQ(readFile("WOOFER.DRI"), "WOOFER\r\n 32.5 \r\n .35 \r\n 4.2 \r\n");
+  struct stat after;
+  ASSERT_EQ(::stat("WOOFER.DRI", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, 0u);
+  EXPECT_EQ(after.st_mode & 07777, 0666u);
+  EXPECT_EQ(saveWoofer("kept"), kAccessDenied);
+  EXPECT_EQ(readFile("KEPT.DRI"), kOld);
+  EXPECT_EQ(saveWoofer("new"), std::nullopt);
+  EXPECT_EQ(namesIn("."), (std::vector<std::string>{"KEPT.DRI", "NEW.DRI", "WOOFER.DRI"}));
 }
 
 TEST(DiskFaults, ReadOnlyFileIsNotReplaced) {

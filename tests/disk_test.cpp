@@ -2,17 +2,23 @@
 // replacement, the listing and the case-insensitive lookup.
 #include "disk/disk.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
 
-#include "disk_test_helpers.h"
 #include "state/failure.h"
+#include "support/another_user.h"
+#include "support/files.h"
+#include "support/temporary_folder.h"
 
 namespace korvane::testing {
 namespace {
@@ -226,21 +232,194 @@ TEST_F(Disk, ReplacementThroughASymbolicLinkWritesTheFileItNames) {
   EXPECT_EQ(failureOf([] { replace("A.DRI"); }), kPathNotFound);  // a loop, as the system says
 }
 
-TEST_F(Disk, ALinkPlantedByAnotherUserInASharedFolderIsNotFollowed) {
-  // In a sticky folder that everyone may write, a link of another user must not make a save
-  // overwrite the file it points at; one of the user's own links is followed.
-  std::filesystem::create_directory("shared");
-  ASSERT_EQ(::chmod("shared", 01777), 0);
-  folder.write("mine", "old");
-  std::filesystem::create_symlink("../mine", "shared/PLANTED.DRI");
-  std::filesystem::create_symlink("../mine", "shared/OWN.DRI");
-  if (::lchown("shared/PLANTED.DRI", 65534, 65534) != 0)
-    GTEST_SKIP() << "cannot give a link to the user nobody (needs root): " << std::strerror(errno);
-  EXPECT_EQ(failureOf([] { replace("shared/PLANTED.DRI"); }), kAccessDenied);
-  EXPECT_EQ(folder.read("mine"), "old");
-  EXPECT_EQ(folder.names("shared"), (std::vector<std::string>{"OWN.DRI", "PLANTED.DRI"}));
-  replace("shared/OWN.DRI");
-  EXPECT_EQ(folder.read("mine"), "new");
+// The code replace(target) failed with as the user nobody, in a child process; AsNobody::kRefused
+// where the machine refuses the change of user.
+int replaceAsNobody(const std::string& target) {
+  AsNobody child([&] { return static_cast<int>(failureOf([&] { replace(target); })); });
+  return child.wait();
+}
+
+struct stat statusOf(const std::string& path) {
+  struct stat status {};
+  ::lstat(path.c_str(), &status);
+  return status;
+}
+
+// Folders that the user nobody may pass through: the working folder's owner only may at first.
+class OtherUsers : public Disk {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as the user nobody as well";
+    ASSERT_EQ(::chmod(".", 0755), 0);
+  }
+};
+
+TEST_F(OtherUsers, InASharedFolderEveryLinkOnThePathMustBeTheUsersOrTheFolderOwners) {
+  // In a sticky folder that everyone may write, another user's link must not make a save
+  // overwrite a file it points at, whether the link is the file's name or a folder on the way.
+  struct Link {
+    const char* path;
+    const char* text;
+    uid_t owner;
+  };
+  const struct {
+    const char* name;
+    mode_t sharedMode;
+    uid_t sharedOwner;
+    std::vector<Link> links;
+    const char* saved;
+    std::int16_t code;  // 0: saved through to secret/secret.DRI
+  } cases[] = {
+      {"another user's link as the name",
+       01777,
+       0,
+       {{"shared/PLANT.DRI", "../secret/secret.DRI", kNobody}},
+       "shared/PLANT.DRI",
+       kAccessDenied},
+      {"another user's folder link behind the user's own link",
+       01777,
+       0,
+       {{"shared/VD", "../secret", kNobody}, {"shared/EV5.DRI", "VD/secret.DRI", 0}},
+       "shared/EV5.DRI",
+       kAccessDenied},
+      {"another user's folder link typed in the path",
+       01777,
+       0,
+       {{"shared/VD", "../secret", kNobody}},
+       "shared/VD/secret.DRI",
+       kAccessDenied},
+      {"the user's own links",
+       01777,
+       0,
+       {{"shared/VD", "../secret", 0}, {"shared/EV5.DRI", "VD/secret.DRI", 0}},
+       "shared/EV5.DRI",
+       0},
+      {"links of the shared folder's owner",
+       01777,
+       kNobody,
+       {{"shared/VD", "../secret", kNobody}, {"shared/EV5.DRI", "VD/secret.DRI", kNobody}},
+       "shared/EV5.DRI",
+       0},
+      {"another user's link in a sticky folder only its owner may write",
+       01755,
+       0,
+       {{"shared/VD", "../secret", kNobody}, {"shared/EV5.DRI", "VD/secret.DRI", kNobody}},
+       "shared/EV5.DRI",
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directory("shared");
+    std::filesystem::create_directory("secret");
+    folder.write("secret/secret.DRI", "old");
+    for (const Link& link : c.links) {
+      std::filesystem::create_symlink(link.text, link.path);
+      ASSERT_EQ(::lchown(link.path, link.owner, link.owner), 0);
+    }
+    ASSERT_EQ(::chown("shared", c.sharedOwner, c.sharedOwner), 0);
+    ASSERT_EQ(::chmod("shared", c.sharedMode), 0);
+    EXPECT_EQ(failureOf([&] { replace(c.saved); }), c.code);
+    EXPECT_EQ(folder.read("secret/secret.DRI"), c.code == 0 ? "new" : "old");
+    EXPECT_EQ(folder.names("secret"), std::vector<std::string>{"secret.DRI"});
+    for (const Link& link : c.links) EXPECT_TRUE(std::filesystem::is_symlink(link.path));
+    std::filesystem::remove_all("shared");
+    std::filesystem::remove_all("secret");
+  }
+}
+
+TEST_F(OtherUsers, AReplacedFileKeepsItsOwnerWhereTheSaverMayAndNeverGivesSetIdBitsToAnother) {
+  // A file planted with every bit set (6777) must not come out of a save as the saver's own
+  // set-user-id file: root keeps the file its owner's, anyone else makes it their own without
+  // the set-id and sticky bits. The other permission bits stay as they were.
+  const struct {
+    const char* name;
+    bool savedByNobody;
+    uid_t fileOwner;
+    mode_t mode;
+    uid_t ownerAfter;
+    mode_t modeAfter;
+  } cases[] = {
+      {"root over nobody's file", false, kNobody, 06777, kNobody, 06777},
+      {"root over nobody's plain file", false, kNobody, 0640, kNobody, 0640},
+      {"nobody over root's file", true, 0, 07777, kNobody, 0777},
+      {"nobody over root's plain file", true, 0, 0646, kNobody, 0646},
+  };
+  std::filesystem::create_directory("nobodys");
+  ASSERT_EQ(::chown("nobodys", kNobody, kNobody), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.write("nobodys/PLANT.DRI", "PLANTED\r\n");
+    ASSERT_EQ(::chown("nobodys/PLANT.DRI", c.fileOwner, c.fileOwner), 0);
+    ASSERT_EQ(::chmod("nobodys/PLANT.DRI", c.mode), 0);
+    const ino_t planted = statusOf("nobodys/PLANT.DRI").st_ino;
+    const int code = c.savedByNobody ? replaceAsNobody("nobodys/PLANT.DRI")
+                                     : failureOf([] { replace("nobodys/PLANT.DRI"); });
+    if (code == AsNobody::kRefused) GTEST_SKIP() << "cannot change to the user nobody here";
+    EXPECT_EQ(code, 0);
+    const struct stat after = statusOf("nobodys/PLANT.DRI");
+    EXPECT_NE(after.st_ino, planted);  // replaced, not written in place
+    EXPECT_EQ(after.st_uid, c.ownerAfter);
+    EXPECT_EQ(after.st_gid, c.ownerAfter);
+    EXPECT_EQ(after.st_mode & 07777, c.modeAfter);
+    EXPECT_EQ(folder.read("nobodys/PLANT.DRI"), "new");
+    EXPECT_EQ(folder.names("nobodys"), std::vector<std::string>{"PLANT.DRI"});
+  }
+}
+
+TEST_F(OtherUsers, AFileSwappedForAPipeDuringAnInPlaceSaveIsNeitherWaitedOnNorEmptied) {
+  // Where a save must write in place, another user who may write the folder can swap the file
+  // for a pipe (or back) at any moment. The save must refuse a pipe without waiting for its
+  // reader, and must never empty a file other than the one it checked.
+  const struct {
+    const char* name;
+    mode_t mode;  // of the folder, root's
+  } cases[] = {
+      {"a folder nobody may write", 0755},
+      {"a sticky folder everyone may write", 01777},
+  };
+  std::filesystem::create_directory("aside");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directory("folder");
+    ASSERT_EQ(::chmod("folder", c.mode), 0);
+    folder.write("folder/WOOFER.DRI", "old");
+    ASSERT_EQ(::chmod("folder/WOOFER.DRI", 0666), 0);
+    ASSERT_EQ(::mkfifo("aside/SWAP", 0666), 0);
+    ASSERT_EQ(::chmod("aside/SWAP", 0666), 0);
+    if (::renameat2(AT_FDCWD, "folder/WOOFER.DRI", AT_FDCWD, "aside/SWAP", RENAME_EXCHANGE) != 0)
+      GTEST_SKIP() << "this file system cannot swap two names: " << std::strerror(errno);
+    ASSERT_EQ(::renameat2(AT_FDCWD, "folder/WOOFER.DRI", AT_FDCWD, "aside/SWAP", RENAME_EXCHANGE),
+              0);
+    constexpr int kSaves = 400;
+    AsNobody saver([] {
+      ::signal(SIGPIPE, SIG_IGN);
+      for (int n = 0; n < kSaves; ++n) {
+        const std::int16_t code = failureOf([] { replace("folder/WOOFER.DRI"); });
+        if (code != 0 && code != kAccessDenied) return static_cast<int>(code);
+      }
+      return 0;
+    });
+    std::string piped;
+    int swaps = 0;
+    while (saver.running()) {
+      for (int twice = 0; twice < 2; ++twice)
+        ::renameat2(AT_FDCWD, "folder/WOOFER.DRI", AT_FDCWD, "aside/SWAP", RENAME_EXCHANGE);
+      ++swaps;
+      // The pipe is aside again: whatever a save opened it for comes out here.
+      const int pipe = ::open("aside/SWAP", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      char buffer[256];
+      for (ssize_t n; (n = ::read(pipe, buffer, sizeof buffer)) > 0;) piped.append(buffer, n);
+      ::close(pipe);
+    }
+    const int status = saver.wait();
+    if (status == AsNobody::kRefused) GTEST_SKIP() << "cannot change to the user nobody here";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(piped, "");
+    EXPECT_EQ(folder.read("folder/WOOFER.DRI"), "new");
+    EXPECT_GT(swaps, 0);
+    std::filesystem::remove_all("folder");
+    std::filesystem::remove("aside/SWAP");
+  }
 }
 
 TEST_F(Disk, EntriesPlantedAtPredictableTemporaryNamesDoNotBlockASave) {

@@ -4,12 +4,14 @@
 
 #include <string>
 
-#include "disk_test_helpers.h"
 #include "driver/driver.h"
 #include "state/failure.h"
+#include "support/file_faults.h"
+#include "support/files.h"
 #include "support/replay.h"
 #include "support/screen_rows.h"
 #include "support/session.h"
+#include "support/temporary_folder.h"
 
 namespace korvane::testing {
 namespace {

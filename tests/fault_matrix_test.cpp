@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "console/font.h"
-#include "disk_test_helpers.h"
 #include "platform/headless/headless_frontend.h"
 #include "platform/headless/key_script.h"
 #include "shell/run_program.h"
 #include "support/drivers.h"
+#include "support/file_faults.h"
+#include "support/files.h"
 #include "support/session.h"
+#include "support/temporary_folder.h"
 
 namespace korvane::testing {
 namespace {

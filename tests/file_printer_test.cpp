@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "disk_test_helpers.h"
+#include "support/file_faults.h"
 #include "support/replay.h"
 #include "support/screen_log.h"
 

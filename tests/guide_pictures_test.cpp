@@ -1,6 +1,7 @@
-// The user's guide shows what the program draws: each picture in docs/images is korvane-replay's
-// PNG for the key script beside it, byte for byte, and the guide shows every one of them. When a
-// change to the screens breaks this, docs/images/make-pictures draws them again.
+// The user's guide shows what the program draws and saves: each picture in docs/images is
+// korvane-replay's PNG for the key script beside it, byte for byte, and the guide shows every one
+// of them (docs/images/make-pictures draws them again); the example driver file in docs/examples
+// is what the program saves for its key script, and is the file the guide shows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,6 +40,26 @@ TEST(GuidePictures, AreWhatTheProgramDrawsForTheirKeys) {
   EXPECT_GE(pictures, 2);
 }
 #endif
+
+// The guide's worked driver, measured with item 1 and saved with item 8 as "woofer".
+TEST(GuideExamples, TheDriverFileIsWhatTheProgramSavesAndWhatTheGuideShows) {
+  const fs::path examples = fs::path(KORVANE_DOCS) / "examples";
+  const std::string expected = readWhole(examples / "WOOFER.DRI");
+  ReplayFolder folder;
+  ASSERT_EQ(folder.run(readWhole(examples / "WOOFER.keys")).status, 0);
+  EXPECT_TRUE(folder.read("WOOFER.DRI") == expected)
+      << "docs/examples/WOOFER.DRI is out of date: run korvane-replay --keys WOOFER.keys there";
+
+  // The guide prints the file's lines in a block of their own, without the carriage returns.
+  std::string shown;
+  for (char c : expected) {
+    if (c != '\r') shown += c;
+  }
+  const std::string guide = readWhole(fs::path(KORVANE_DOCS) / "guide.md");
+  EXPECT_NE(guide.find("```\n" + shown + "```\n"), std::string::npos)
+      << "the guide does not show the file as it is:\n"
+      << shown;
+}
 
 }  // namespace
 }  // namespace korvane::testing

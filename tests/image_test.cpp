@@ -18,7 +18,9 @@
 
 #include "console/canvas.h"
 #include "console/font.h"
+#include "support/files.h"
 #include "support/pbm.h"
+#include "support/temporary_folder.h"
 
 #ifdef KORVANE_HAVE_PNG
 #include <png.h>
@@ -28,41 +30,19 @@ namespace korvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::readFile;
 using testing::readPbm;
+using testing::writeFile;
 
 const std::string kHeader = "P4\n640 200\n";
 
 class ImageTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "korvane-image-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  std::string path(const std::string& name) const { return (folder_.path() / name).string(); }
+  std::vector<std::string> names() const { return folder_.names(); }
 
-  std::string path(const std::string& name) const { return (folder_ / name).string(); }
-
-  std::vector<std::string> names() const {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      found.push_back(entry.path().filename().string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
-
-  fs::path folder_;
+  const testing::TemporaryFolder folder_{"image"};
 };
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Text, a box and a slanted line: a canvas with something in every corner of the byte layout.
 Canvas drawnCanvas() {
@@ -139,7 +119,7 @@ TEST_F(ImageTest, PbmReaderRefusesWhatIsNotACanvasPicture) {
     EXPECT_FALSE(readPbm(path("bad.pbm")).has_value());
   }
   EXPECT_FALSE(readPbm(path("missing.pbm")).has_value());
-  EXPECT_FALSE(readPbm(folder_.string()).has_value());
+  EXPECT_FALSE(readPbm(folder_.path().string()).has_value());
 }
 
 TEST_F(ImageTest, WritingReplacesTheFileAndLeavesNothingElse) {

@@ -53,8 +53,17 @@ std::string errorOf(std::string_view script) {
 }
 
 TEST(KeyScript, AnUnknownKeyIsNamedEscapedAndCut) {
-  EXPECT_EQ(errorOf("<\x1b]0;TITLE\a\x1b[2J\\\xff>"),
-            "unknown key <\\x1B]0;TITLE\\x07\\x1B[2J\\\\\\xFF> in key script");
+  const struct {
+    std::string_view script;
+    const char* shown;
+  } cases[] = {
+      {"<\x1b]0;TITLE\a\x1b[2J\\\xff>", "<\\x1B]0;TITLE\\x07\\x1B[2J\\\\\\xFF>"},
+      {"< ~\x7f\x1f\x80>", "< ~\\x7F\\x1F\\x80>"},  // printable ASCII ends at the tilde
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(errorOf(c.script), std::string("unknown key ") + c.shown + " in key script");
+  }
   EXPECT_EQ(errorOf("<" + std::string(40, 'A') + ">"),
             "unknown key <" + std::string(40, 'A') + "> in key script");
   EXPECT_EQ(errorOf("<" + std::string(41, 'A') + "\n" + std::string(100000, 'A') + ">"),

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
+#include "platform/headless/key_script.h"
+
 namespace korvane::testing {
 namespace {
 
@@ -40,6 +45,40 @@ TEST(Replay, UsageErrorsExitWithStatus2AndSaySo) {
       EXPECT_TRUE(byte == '\n' || (byte >= 32 && byte <= 126)) << static_cast<int>(byte);
     }
   }
+}
+
+// --help gives the options and the key script notation in short, within 80 columns, and every
+// key it writes in angle brackets is one a script may hold.
+TEST(Replay, HelpGivesTheKeyScriptNotationInShort) {
+  ReplayFolder folder;
+  const ReplayResult result = folder.run("", "--help > help.txt");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.errors, "");
+  const std::string help = folder.read("help.txt");
+  for (const char* says :
+       {"usage: korvane-replay [--keys FILE] [--screen FILE]", "--printer-fault KIND@N",
+        "a line feed is Enter", "<Enter> <Esc> <Bksp> <Tab>", "<F1> .. <F10>",
+        "<lt>      the character <", "<#N>      the ordinary key", "<X:N>     the extended key",
+        "See korvane-replay(1)."}) {
+    EXPECT_NE(help.find(says), std::string::npos) << says;
+  }
+  int keys = 0;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 80u) << line;
+    for (auto open = line.find('<'), close = line.find('>', open); close != std::string::npos;
+         open = line.find('<', close), close = line.find('>', open)) {
+      std::string key = line.substr(open, close + 1 - open);
+      // <#N> and <X:N> stand for any number.
+      if (key.size() > 3 && key.compare(key.size() - 2, 2, "N>") == 0) {
+        key.replace(key.size() - 2, 1, "72");
+      }
+      SCOPED_TRACE(key);
+      EXPECT_NO_THROW(parseKeyScript(key));
+      ++keys;
+    }
+  }
+  EXPECT_EQ(keys, 19);  // the sixteen names as <F1> .. <F10> gives them, <lt>, <#N> and <X:N>
 }
 
 TEST(Replay, OutputThatCannotBeWrittenExitsWithStatus1) {

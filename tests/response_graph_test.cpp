@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "platform/image/image.h"
 #include "response/response.h"
 #include "response/response_model.h"
+#include "support/files.h"
 #include "support/session.h"
 
 namespace korvane::testing {
@@ -333,11 +332,6 @@ std::string pbmBody(const std::string& file) {
     }
   }
   return at < file.size() ? file.substr(at + 1) : std::string();
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct GoldenCase {

@@ -26,11 +26,12 @@ class Frontend {
 };
 
 // Thrown by endProgram, and by a front end when the user closes the program from outside
-// (closing the window, Ctrl+C): the executable catches it, restores the display and exits 0.
+// (closing the window, Ctrl+C): runProgram catches it, restores the display and returns, and the
+// executable exits 0.
 struct ProgramEnded {};
 
 // Thrown by the headless front end when the key script has no key left. Not a Failure: the error
-// trap never catches it.
+// trap never catches it; runProgram ends the run there.
 struct ScriptEnded {};
 
 }  // namespace korvane

@@ -1,56 +1,20 @@
-// Replacing a file without ever destroying it: symbolic links followed to the real file, a hidden
-// temporary file of an unpredictable name beside it, every write, the sync and the close checked,
-// then one rename over the real file.
+// Replacing a file without ever destroying it: every symbolic link on the way followed to the
+// real file, a hidden temporary file of an unpredictable name beside it with the owner and mode
+// of the file it replaces, every write, the sync and the close checked, then one rename.
 #include "disk/atomic_writer.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/random.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <utility>
 
-#include "disk/disk.h"
+#include "disk/resolved_path.h"
 
 namespace korvane {
 namespace {
-
-// As many links in a row as the system itself follows before it gives up with ELOOP.
-constexpr int kLinkHops = 40;
-
-// The kernel's rule for links in shared folders (fs.protected_symlinks): in a sticky folder that
-// everyone may write, a link is followed only when it belongs to the user or to the folder's
-// owner, so another user cannot plant one that makes a save overwrite the user's own files.
-int mayFollow(const std::string& link, const struct stat& linkStatus) {
-  struct stat folder;
-  if (::stat(splitPath(link).directory.c_str(), &folder) != 0) return errno;
-  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-  if (shared && linkStatus.st_uid != ::geteuid() && linkStatus.st_uid != folder.st_uid)
-    return EACCES;
-  return 0;
-}
-
-// The path of the file that path's last symbolic links lead to, which may not exist yet (a
-// dangling link); the folders on the way stay as they are written. 0 or errno.
-int followLinks(const std::string& path, std::string& real) {
-  real = path;
-  for (int hop = 0; hop <= kLinkHops; ++hop) {
-    struct stat status;
-    if (::lstat(real.c_str(), &status) != 0) return errno == ENOENT ? 0 : errno;
-    if (!S_ISLNK(status.st_mode)) return 0;
-    if (const int refused = mayFollow(real, status)) return refused;
-    char text[PATH_MAX];
-    const ssize_t length = ::readlink(real.c_str(), text, sizeof text);
-    if (length < 0) return errno;
-    if (static_cast<std::size_t>(length) == sizeof text) return ENAMETOOLONG;
-    const std::string next(text, static_cast<std::size_t>(length));
-    real = next.front() == '/' ? next : joinPath(splitPath(real).directory, next);
-  }
-  return ELOOP;
-}
 
 // A name nobody can guess: another user of a shared folder cannot plant entries that block it.
 std::string randomName() {
@@ -65,62 +29,101 @@ std::string randomName() {
   return name + ".tmp";
 }
 
-// Creates a new hidden file in directory with mode (before the umask); 0 or errno. A name that is
+// Creates a new hidden file in folder with mode (before the umask); 0 or errno. A name that is
 // taken is only bad luck: another is drawn, as often as mkstemp would.
-int createTemporary(const std::string& directory, mode_t mode, std::string& path,
-                    FileDescriptor& file) {
+int createTemporary(int folder, mode_t mode, std::string& name, FileDescriptor& file) {
   for (long attempt = 0; attempt < TMP_MAX; ++attempt) {
-    const std::string name = randomName();
+    name = randomName();
     if (name.empty()) return errno;
-    path = joinPath(directory, name);
-    file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    file.reset(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (file.fd >= 0) return 0;
     if (errno != EEXIST && errno != EINTR) break;
   }
   const int error = errno;
-  path.clear();
+  name.clear();
   return error;
+}
+
+// In a sticky folder only the file's owner, the folder's owner and root may rename over a file,
+// though others may be allowed to write it.
+bool renameRefused(int folder, const struct stat& file) {
+  struct stat status;
+  if (::fstat(folder, &status) != 0 || (status.st_mode & S_ISVTX) == 0) return false;
+  const uid_t user = ::geteuid();
+  return user != 0 && user != file.st_uid && user != status.st_uid;
 }
 
 }  // namespace
 
 AtomicWriter::~AtomicWriter() {
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) ::unlinkat(folder_.fd, temporary_.c_str(), 0);
 }
 
 int AtomicWriter::open(const std::string& target, OtherTargets others) {
-  struct stat status;
-  const bool exists = ::stat(target.c_str(), &status) == 0;
-  if (!exists && errno != ENOENT) return errno;
-  if (exists && S_ISDIR(status.st_mode)) return EISDIR;
-  if (exists && !S_ISREG(status.st_mode))
-    return others == OtherTargets::writeInto ? openDevice(target) : EACCES;
-  if (const int error = followLinks(target, target_)) return error;
-  mode_t mode = 0666;  // a new file: what the umask leaves of read and write for all
-  if (exists) {
-    // A file the user may not write is refused: the rename could replace a read-only file,
-    // which its owner meant to keep.
-    if (::access(target_.c_str(), W_OK) != 0) return errno;
-    mode = status.st_mode & 07777;
+  ResolvedPath resolved;
+  if (const int error = resolvePath(target, resolved)) return error;
+  folder_.reset(resolved.folder.release());
+  name_ = resolved.name;
+  const struct stat& status = resolved.status;
+  if (!resolved.exists) {
+    // A new file: what the umask leaves of read and write for all.
+    return createTemporary(folder_.fd, 0666, temporary_, file_);
   }
-  const int error = createTemporary(splitPath(target_).directory, mode, temporary_, file_);
+  if (S_ISDIR(status.st_mode)) return EISDIR;
+  if (!S_ISREG(status.st_mode)) return others == OtherTargets::writeInto ? openDevice() : EACCES;
+  // A file the user may not write is refused: the rename could replace a read-only file, which
+  // its owner meant to keep.
+  if (::faccessat(folder_.fd, name_.c_str(), W_OK, 0) != 0) return errno;
+  if (renameRefused(folder_.fd, status)) return openInPlace(status);
+  const int error = openReplacement(status);
   // A writable file in a folder the user may not write: what is left is to empty it and write.
-  if (error == EACCES && exists) return openInPlace();
-  if (error != 0) return error;
-  // The umask applied at the creation; the replaced file's permissions are kept exactly.
-  if (exists && ::fchmod(file_.fd, mode) != 0) return errno;
+  if (error == EACCES) return openInPlace(status);
+  return error;
+}
+
+int AtomicWriter::openReplacement(const struct stat& existing) {
+  // Private until it has the owner and the permissions of the file it replaces.
+  if (const int error = createTemporary(folder_.fd, 0600, temporary_, file_)) return error;
+  mode_t mode = existing.st_mode & 07777;
+  struct stat made;
+  if (::fstat(file_.fd, &made) != 0) return errno;
+  if (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid) {
+    // Where the saver may (root), the file stays its owner's. Elsewhere it becomes the saver's,
+    // and set-id bits meant for another owner must not be handed to this one.
+    if (::fchown(file_.fd, existing.st_uid, existing.st_gid) != 0) mode &= 0777;
+  }
+  // After the change of owner, which clears the set-id bits; and past the umask.
+  if (::fchmod(file_.fd, mode) != 0) return errno;
   return 0;
 }
 
-int AtomicWriter::openInPlace() {
-  file_.fd = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-  if (file_.fd < 0) return errno;
+int AtomicWriter::openInPlace(const struct stat& checked) {
+  // Another user who may write the folder can swap a pipe or another file in after the check:
+  // the open must not wait for a pipe's reader, and nothing is emptied before the open file is
+  // known to be the one checked.
+  int fd;
+  do {
+    fd = ::openat(folder_.fd, name_.c_str(),
+                  O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno == ENXIO || errno == ELOOP ? EACCES : errno;
+  file_.reset(fd);
+  struct stat opened;
+  if (::fstat(fd, &opened) != 0) return errno;
+  if (!S_ISREG(opened.st_mode) || opened.st_dev != checked.st_dev ||
+      opened.st_ino != checked.st_ino) {
+    return EACCES;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+  if (::ftruncate(fd, 0) != 0) return errno;
   way_ = Way::inPlace;
   return 0;
 }
 
-int AtomicWriter::openDevice(const std::string& target) {
-  file_.fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+int AtomicWriter::openDevice() {
+  // Through the link that was checked, if it is one: it may name no real path (/dev/stdout).
+  file_.reset(::openat(folder_.fd, name_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
   if (file_.fd < 0) return errno;
   way_ = Way::device;
   return 0;
@@ -143,15 +146,15 @@ int AtomicWriter::commit() {
   // A file system may take every write into its cache and find out only now that it has no room.
   // A pipe or terminal has nothing to sync.
   if (way_ != Way::device && ::fsync(file_.fd) != 0) return errno;
-  if (::close(std::exchange(file_.fd, -1)) != 0) return errno;
+  if (::close(file_.release()) != 0) return errno;
   if (way_ != Way::replace) return 0;
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) return errno;
+  if (::renameat(folder_.fd, temporary_.c_str(), folder_.fd, name_.c_str()) != 0) return errno;
   temporary_.clear();
   // The new name made durable where the system allows; the file is in place either way, and a
   // crash now leaves the old content or the new one, never a cut file.
-  FileDescriptor directory;
-  directory.fd = ::open(splitPath(target_).directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory.fd >= 0) ::fsync(directory.fd);
+  FileDescriptor folder;
+  folder.reset(::openat(folder_.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.fd >= 0) ::fsync(folder.fd);
   return 0;
 }
 

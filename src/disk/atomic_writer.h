@@ -4,6 +4,8 @@
 // and the picture writer hands errno on.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -26,11 +28,15 @@ class AtomicWriter {
   AtomicWriter& operator=(const AtomicWriter&) = delete;
 
   // Makes ready to replace target; 0, or the errno value of the failure, the target untouched.
-  // A symbolic link is followed to the file it names (created when missing), so the link keeps
-  // pointing at the new content. An existing file must be writable (EACCES), a directory is
-  // EISDIR. The temporary file gets an unpredictable name and the permissions of the file it
-  // replaces. Only when the folder refuses the temporary file (EACCES) and the file itself may be
-  // written is the file emptied and written in place instead, which is not atomic.
+  // Symbolic links anywhere on the path are followed (the last one's file is created when
+  // missing), so a link keeps pointing at the new content; in a sticky folder that everyone may
+  // write, a link of another user than the saver or the folder's owner is refused (EACCES). An
+  // existing file must be writable (EACCES), a directory is EISDIR. The temporary file gets an
+  // unpredictable name, the owner and group of the file it replaces where the saver may give
+  // them (root), and its permissions; a file that changes owner loses its set-user-id,
+  // set-group-id and sticky bits. Only where the rename could not replace the file (the folder
+  // refuses the temporary file, or another user's file in a sticky folder) and the file itself
+  // may be written is the file emptied and written in place instead, which is not atomic.
   int open(const std::string& target, OtherTargets others);
 
   // Writes every byte of bytes, going on after short writes; 0 or errno (ENOSPC for a write that
@@ -43,12 +49,14 @@ class AtomicWriter {
 
  private:
   enum class Way { replace, inPlace, device };
-  int openInPlace();
-  int openDevice(const std::string& target);
+  int openReplacement(const struct stat& existing);
+  int openInPlace(const struct stat& checked);
+  int openDevice();
 
   Way way_ = Way::replace;
-  std::string target_;     // the real file: symbolic links resolved
-  std::string temporary_;  // the hidden file until it is renamed; empty when there is none
+  FileDescriptor folder_;  // the real folder of the target, every link on the way resolved
+  std::string name_;       // the target's name in it
+  std::string temporary_;  // the hidden file's name in it until renamed; empty when there is none
   FileDescriptor file_;
 };
 

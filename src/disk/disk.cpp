@@ -60,4 +60,15 @@ FileDescriptor::~FileDescriptor() {
   if (fd >= 0) ::close(fd);
 }
 
+void FileDescriptor::reset(int other) {
+  if (fd >= 0) ::close(fd);
+  fd = other;
+}
+
+int FileDescriptor::release() {
+  const int held = fd;
+  fd = -1;
+  return held;
+}
+
 }  // namespace korvane

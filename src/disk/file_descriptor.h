@@ -11,6 +11,11 @@ struct FileDescriptor {
   ~FileDescriptor();
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  // Closes the descriptor held, if any, and holds other (which may be -1) instead.
+  void reset(int other);
+  // Gives up the descriptor held without closing it; -1 when none was.
+  int release();
 };
 
 }  // namespace korvane

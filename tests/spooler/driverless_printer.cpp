@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "spooler_test_tools.h"
+#include "support/files.h"
+#include "support/servers.h"
+#include "support/shell.h"
 
 namespace korvane::testing {
 namespace {
@@ -57,32 +59,27 @@ constexpr const char* kPrivateRun =
     "mkdir -p /run/avahi-daemon && mount -t tmpfs tmpfs /run/avahi-daemon && exec \"$0\" \"$@\"";
 
 std::string which(const std::string& tool) {
-  std::string path;
-  shell("PATH=\"$PATH:/usr/sbin:/sbin\" command -v " + tool, &path);
+  const std::string path = runShell("PATH=\"$PATH:/usr/sbin:/sbin\" command -v " + tool).output;
   return path.substr(0, path.find('\n'));
 }
 
 }  // namespace
 
 DriverlessPrinter::DriverlessPrinter() {
-  std::string name = (fs::temp_directory_path() / "korvane-printer-XXXXXX").string();
   if (geteuid() != 0) {
     whyNot_ = "avahi-daemon needs root for its private mount";
-  } else if (shell(std::string("PATH=\"$PATH:/usr/sbin:/sbin\"; for tool in ") + kTools +
-                   "; do command -v \"$tool\" || exit 1; done") != 0) {
+  } else if (runShell(std::string("PATH=\"$PATH:/usr/sbin:/sbin\"; for tool in ") + kTools +
+                      "; do command -v \"$tool\" || exit 1; done")
+                 .status != 0) {
     whyNot_ = std::string("the emulated printer's tools are not installed (") + kInstall + ")";
-  } else if (mkdtemp(name.data()) == nullptr) {
-    whyNot_ = "no temporary folder for the printer";
   } else {
-    root_ = name;
+    root_ = folder_.emplace("printer").path();
     start();
   }
 }
 
 DriverlessPrinter::~DriverlessPrinter() {
   stop();
-  std::error_code ignored;
-  if (!root_.empty()) fs::remove_all(root_, ignored);
 }
 
 std::string DriverlessPrinter::uri() const {

@@ -6,8 +6,11 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "support/temporary_folder.h"
 
 namespace korvane::testing {
 
@@ -36,7 +39,8 @@ class DriverlessPrinter {
                    const std::string& ready);
   void stop();
 
-  std::filesystem::path root_;
+  std::optional<TemporaryFolder> folder_;
+  std::filesystem::path root_;  // the folder's path, empty when it was not made
   int port_ = 0;
   std::vector<pid_t> pids_;  // in the order started
   std::string whyNot_;

@@ -43,11 +43,13 @@ SpoolerReply FakeLink::jobState(int jobId, JobState& state) {
   return reply;
 }
 
-SpoolerReply FakeLink::createJob(const std::string& destination, int& jobId) {
+SpoolerReply FakeLink::createJob(const std::string& destination, const std::string& title,
+                                 int& jobId) {
   const SpoolerReply reply = answer("create", "create " + destination);
   if (reply != SpoolerReply::kDone) return reply;
   jobId = ++spooler_.lastJobId;
   spooler_.jobs[jobId] = JobState::kActive;
+  spooler_.titles[jobId] = title;
   return reply;
 }
 

@@ -19,7 +19,8 @@ struct FakeSpooler {
   void failNext(const std::string& step, SpoolerReply reply) { faults[step].push_back(reply); }
 
   Destination destination{"desk", false, true};
-  std::map<int, JobState> jobs;  // every job created, kActive until a test says otherwise
+  std::map<int, JobState> jobs;       // every job created, kActive until a test says otherwise
+  std::map<int, std::string> titles;  // the title each job was created with
   std::map<std::string, std::deque<SpoolerReply>> faults;
   std::vector<std::string> calls;      // "connect", "create desk", "write 4096", "cancel 1", ...
   std::vector<std::string> documents;  // every document finished, whole
@@ -36,7 +37,8 @@ class FakeLink : public SpoolerLink {
   void disconnect() override;
   SpoolerReply defaultDestination(Destination& destination) override;
   SpoolerReply jobState(int jobId, JobState& state) override;
-  SpoolerReply createJob(const std::string& destination, int& jobId) override;
+  SpoolerReply createJob(const std::string& destination, const std::string& title,
+                         int& jobId) override;
   SpoolerReply startDocument(const std::string& destination, int jobId) override;
   SpoolerReply writeDocument(const std::uint8_t* bytes, std::size_t size) override;
   SpoolerReply finishDocument(const std::string& destination) override;

@@ -11,7 +11,10 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "spooler_test_tools.h"
+#include "support/files.h"
+#include "support/servers.h"
+#include "support/shell.h"
+#include "support/temporary_folder.h"
 
 namespace korvane::testing {
 namespace {
@@ -48,22 +51,15 @@ cat ${6:+"$6"} > "$job.part" && mv "$job.part" "$job"
 // The process's spooler folder. libcups keeps the server it was first pointed at, so every
 // private spooler of one process lives at the same place. Removed when the process ends.
 const fs::path& processFolder() {
-  static const struct Folder {
-    Folder() {
-      std::string name = (fs::temp_directory_path() / "korvane-cupsd-XXXXXX").string();
-      if (mkdtemp(name.data()) != nullptr) path = name;
+  static const struct Folder : TemporaryFolder {
+    Folder() : TemporaryFolder("cupsd") {
       // Open to every user to pass: cupsd runs its filters as its own user.
       std::error_code ignored;
-      fs::permissions(path, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add,
+      fs::permissions(path(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add,
                       ignored);
     }
-    ~Folder() {
-      std::error_code ignored;
-      if (!path.empty()) fs::remove_all(path, ignored);
-    }
-    fs::path path;
   } folder;
-  return folder.path;
+  return folder.path();
 }
 
 std::string firstLine(const std::string& text) {
@@ -83,10 +79,9 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 PrivateSpooler::PrivateSpooler() : root_(processFolder()) {
   if (geteuid() != 0) {
     fail("the test printer runs as root under cupsd, so these tests need root");
-  } else if (root_.empty()) {
-    fail("no temporary folder for cupsd");
-  } else if (shell(std::string(kToolPath) + "for tool in " + kTools +
-                   "; do command -v \"$tool\" || exit 1; done") != 0) {
+  } else if (runShell(std::string(kToolPath) + "for tool in " + kTools +
+                      "; do command -v \"$tool\" || exit 1; done")
+                 .status != 0) {
     fail(std::string("cupsd and the CUPS tools are not installed (") + kInstall + ")");
   } else {
     start();
@@ -117,7 +112,9 @@ void PrivateSpooler::setPrinter(const std::string& mode) const {
 }
 
 bool PrivateSpooler::command(const std::string& line, std::string* output) const {
-  return shell(kToolPath + line, output) == 0;
+  const ShellRun run = runShell(kToolPath + line);
+  if (output != nullptr) *output = run.output;
+  return run.status == 0;
 }
 
 bool PrivateSpooler::waitFor(const std::function<bool()>& condition) const {
@@ -149,9 +146,9 @@ void PrivateSpooler::start() {
        {"conf", "spool/tmp", "cache", "state", "log", "bin/backend", "out", "home"}) {
     fs::create_directories(root_ / folder);
   }
-  std::string serverBin;
-  if (shell("cups-config --serverbin", &serverBin) != 0) serverBin = "/usr/lib/cups";
-  serverBin = firstLine(serverBin);
+  const ShellRun serverBinRun = runShell("cups-config --serverbin");
+  const std::string serverBin =
+      serverBinRun.status == 0 ? firstLine(serverBinRun.output) : "/usr/lib/cups";
   // cupsd's own helpers (cups-exec runs every backend) and filters from the system; of the
   // backends only ours and ipp, for a network printer on the loopback.
   for (const fs::directory_entry& entry : fs::directory_iterator(serverBin, ignored)) {
@@ -170,9 +167,7 @@ void PrivateSpooler::start() {
   unsetenv("LPDEST");
   unsetenv("PRINTER");
 
-  std::string cupsd;
-  shell(std::string(kToolPath) + "command -v cupsd", &cupsd);
-  cupsd = firstLine(cupsd);
+  const std::string cupsd = firstLine(runShell(std::string(kToolPath) + "command -v cupsd").output);
   const std::string conf = (root_ / "conf" / "cupsd.conf").string();
   const std::string files = (root_ / "conf" / "cups-files.conf").string();
   pid_ = spawnLogged({cupsd, "-f", "-c", conf, "-s", files}, root_ / "log" / "cupsd.out");

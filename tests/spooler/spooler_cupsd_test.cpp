@@ -72,9 +72,13 @@ TEST_F(RealSpooler, EachStretchOfOutputIsAJobOfItsOwn) {
   EXPECT_EQ(spooler.printed(), (Jobs{"FIRST\r\n", longReport}));
 }
 
-TEST_F(RealSpooler, AStoppedSpoolerIsOutOfPaperWithinASecond) {
+// Waits so long that a status that came from one of them would take half a minute at least.
+const SpoolerWaits kPatient{60000, 60, 60};
+
+TEST_F(RealSpooler, AStoppedSpoolerIsOutOfPaperAtOnce) {
   spooler.stop();
-  PrinterStream printer(port);
+  SpoolerPrinterPort patient(makeCupsLink(kPatient));
+  PrinterStream printer(patient);
   const Clock::time_point start = Clock::now();
   std::int16_t code = 0;
   try {
@@ -82,7 +86,7 @@ TEST_F(RealSpooler, AStoppedSpoolerIsOutOfPaperWithinASecond) {
   } catch (const Failure& failure) {
     code = failure.code;
   }
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));  // not by waiting
   EXPECT_EQ(code, kPrinterOutOfPaper);
 }
 
@@ -97,12 +101,13 @@ void PrintTo(const QueueCase& c, std::ostream* out) {
 
 class UnavailableQueue : public RealSpooler, public ::testing::WithParamInterface<QueueCase> {};
 
-TEST_P(UnavailableQueue, IsOutOfPaperAtTheFirstByteWithinASecond) {
+TEST_P(UnavailableQueue, IsOutOfPaperAtTheFirstByteAtOnce) {
   ASSERT_TRUE(spooler.command(std::string(GetParam().command) + " " + kTestQueue));
+  SpoolerPrinterPort patient(makeCupsLink(kPatient));
   const Clock::time_point start = Clock::now();
-  EXPECT_EQ(port.send('R'), PrinterStatus::kPaperOut);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
-  port.finishJob();
+  EXPECT_EQ(patient.send('R'), PrinterStatus::kPaperOut);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));  // not by waiting
+  patient.finishJob();
   EXPECT_TRUE(noJobUnderWay());
 }
 
@@ -114,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(RealSpooler, UnavailableQueue,
 
 TEST_F(RealSpooler, AJobTheSpoolerRefusesIsAnIoError) {
   ASSERT_TRUE(spooler.command(std::string("lpadmin -u deny:root -p ") + kTestQueue));
-  EXPECT_EQ(port.send('R'), PrinterStatus::kIoError);
+  EXPECT_EQ(send("R\r\n"), PrinterStatus::kIoError);  // at the job's creation
   port.finishJob();
   EXPECT_TRUE(noJobUnderWay());
 }
@@ -127,9 +132,9 @@ TEST_F(RealSpooler, ASilentSpoolerIsATimeOut) {
 }
 
 TEST_F(RealSpooler, ASpoolerGoneMidJobIsAnIoError) {
-  ASSERT_EQ(port.send('R'), PrinterStatus::kReady);
+  ASSERT_EQ(send("R\r\n"), PrinterStatus::kReady);  // the job is created
   spooler.stop();
-  for (std::size_t n = 2; n < kSpoolerChunkBytes; ++n)
+  for (std::size_t n = 4; n < kSpoolerChunkBytes; ++n)
     ASSERT_EQ(port.send('R'), PrinterStatus::kReady);
   EXPECT_EQ(port.send('R'), PrinterStatus::kIoError);  // the first chunk cannot go out
 }

@@ -1,6 +1,6 @@
-// The real spooler link against a spooler that trickles its answers, a byte at a time: each
-// request still ends by its deadline as a printer time-out, and the user's end of the program
-// ends a print that waits on it.
+// The real spooler link against a spooler that trickles its answers, a byte at a time: it is
+// waited for while it sends, each request still ends by its deadline as a printer time-out, and
+// the user's end of the program ends a print that waits on it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -11,7 +11,8 @@
 #include "console/frontend.h"
 #include "platform/spooler/cups_link.h"
 #include "platform/spooler/spooler_printer_port.h"
-#include "trickling_spooler.h"
+#include "support/temporary_folder.h"
+#include "support/trickling_spooler.h"
 
 namespace korvane::testing {
 namespace {
@@ -22,16 +23,15 @@ using std::chrono::milliseconds;
 
 // The process's spooler socket: libcups keeps the server it was first pointed at.
 const fs::path& socketPath() {
+  static const TemporaryFolder folder("trickle");
   static const fs::path path = [] {
-    std::string folder = (fs::temp_directory_path() / "korvane-trickle-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr) return fs::path();
-    fs::create_directory(fs::path(folder) / "home");
-    ::setenv("CUPS_SERVER", (fs::path(folder) / "spooler.sock").c_str(), 1);
-    ::setenv("CUPS_SERVERROOT", folder.c_str(), 1);            // no client.conf
-    ::setenv("HOME", (fs::path(folder) / "home").c_str(), 1);  // no lpoptions
+    fs::create_directory(folder.path() / "home");
+    ::setenv("CUPS_SERVER", (folder.path() / "spooler.sock").c_str(), 1);
+    ::setenv("CUPS_SERVERROOT", folder.path().c_str(), 1);  // no client.conf
+    ::setenv("HOME", (folder.path() / "home").c_str(), 1);  // no lpoptions
     ::unsetenv("LPDEST");
     ::unsetenv("PRINTER");
-    return fs::path(folder) / "spooler.sock";
+    return folder.path() / "spooler.sock";
   }();
   return path;
 }
@@ -39,10 +39,6 @@ const fs::path& socketPath() {
 class Trickling : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override { ASSERT_TRUE(spooler.listening()) << socketPath(); }
-  static void TearDownTestSuite() {
-    std::error_code ignored;
-    fs::remove_all(socketPath().parent_path(), ignored);
-  }
   // Waits in the link, in seconds, till the first byte's answer ends.
   template <typename Body>
   static double secondsOf(Body body) {
@@ -57,12 +53,14 @@ class Trickling : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(Trickling, ARequestEndsAtItsDeadlineAsATimeOut) {
-  SpoolerPrinterPort port(makeCupsLink({750, 0.5}));
+  // Never silent for the 1.5 s that would count as no answer: only the request's own deadline
+  // ends the wait.
+  SpoolerPrinterPort port(makeCupsLink({750, 1.5, 2}));
   PrinterStatus status = PrinterStatus::kReady;
   const double seconds = secondsOf([&] { status = port.send('R'); });
   EXPECT_EQ(status, PrinterStatus::kTimeout);
-  EXPECT_GE(seconds, 0.5);
-  EXPECT_LT(seconds, 2.5);  // not a minute, nor without end
+  EXPECT_GE(seconds, 2);   // a spooler on its way is waited for
+  EXPECT_LT(seconds, 15);  // but not a minute, nor without end
   EXPECT_GT(spooler.bytesSent(), 0);
   // The next report asks again, and gets the same.
   EXPECT_EQ(port.send('R'), PrinterStatus::kTimeout);
@@ -70,9 +68,10 @@ TEST_P(Trickling, ARequestEndsAtItsDeadlineAsATimeOut) {
 
 TEST_P(Trickling, EndingTheProgramEndsAPrintThatWaits) {
   // The user asks for the end once the spooler has begun its answer. Where it falls silent now
-  // and then, that is seen at once; where it trickles on, once the deadline cuts the request.
+  // and then, that is seen at once, long before the request's deadline; where it trickles on,
+  // once the deadline cuts the request.
   const bool silences = GetParam() > 100;
-  SpoolerWaits waits{750, 2, [&] { return spooler.bytesSent() >= 3; }};
+  SpoolerWaits waits{750, 3, silences ? 30.0 : 2.0, [&] { return spooler.bytesSent() >= 3; }};
   SpoolerPrinterPort port(makeCupsLink(waits));
   bool ended = false;
   const double seconds = secondsOf([&] {
@@ -83,7 +82,7 @@ TEST_P(Trickling, EndingTheProgramEndsAPrintThatWaits) {
     }
   });
   EXPECT_TRUE(ended);
-  EXPECT_LT(seconds, silences ? 1.9 : 4.5);
+  EXPECT_LT(seconds, 15);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spooler, Trickling, ::testing::Values(300, 20), [](const auto& info) {

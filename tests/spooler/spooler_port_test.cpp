@@ -1,7 +1,8 @@
-// The spooler printer port against a fake spooler: when jobs open and end, how the bytes go out,
-// and which printer status each thing the spooler can do comes to.
+// The spooler printer port against a fake spooler: when jobs open and end, what they are titled,
+// how the bytes go out, and which printer status each thing the spooler can do comes to.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ namespace korvane::testing {
 namespace {
 
 using Calls = std::vector<std::string>;
+using Titles = std::map<int, std::string>;
 const Calls kOpening = {"connect", "destination", "create desk", "start desk 1"};
 const Calls kCancelling = {"disconnect", "connect", "cancel 1", "disconnect"};
 
@@ -62,13 +64,49 @@ class SpoolerPort : public ::testing::Test {
       std::make_unique<SpoolerPrinterPort>(std::make_unique<FakeLink>(spooler));
 };
 
-TEST_F(SpoolerPort, AJobOpensAtTheFirstByteAndIsFinishedAtTheWait) {
-  EXPECT_EQ(send("AB"), PrinterStatus::kReady);
-  EXPECT_EQ(takeCalls(), kOpening);  // the bytes themselves wait for a chunk or the end
+// The spooler is asked at the first byte; the job, named by its first line, once that has ended.
+TEST_F(SpoolerPort, AJobOpensAtTheFirstByteIsCreatedAtItsFirstLineAndFinishedAtTheWait) {
+  EXPECT_EQ(send("A"), PrinterStatus::kReady);
+  EXPECT_EQ(takeCalls(), (Calls{"connect", "destination"}));
+  EXPECT_EQ(send("B\r\n"), PrinterStatus::kReady);
+  EXPECT_EQ(takeCalls(),
+            (Calls{"create desk", "start desk 1"}));  // bytes wait for a chunk or the end
   port->finishJob();
-  EXPECT_EQ(takeCalls(), (Calls{"write 2", "finish desk", "disconnect"}));
-  EXPECT_EQ(spooler.documents, Calls{"AB"});
+  EXPECT_EQ(takeCalls(), (Calls{"write 4", "finish desk", "disconnect"}));
+  EXPECT_EQ(spooler.documents, Calls{"AB\r\n"});
+  EXPECT_EQ(spooler.titles, (Titles{{1, "AB"}}));
   EXPECT_FALSE(spooler.connected);
+}
+
+TEST_F(SpoolerPort, EachJobIsTitledByItsFirstLineWithText) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string title;
+  } cases[] = {
+      {"a report", "DRIVER PARAMETERS FOR WOOFER\r\n\r\nVOICE COIL\r\n",
+       "DRIVER PARAMETERS FOR WOOFER"},
+      {"empty lines and blanks first", "\r\n   \r\n  SEALED BOX  \r\nNEXT\r\n", "SEALED BOX"},
+      {"control and other bytes as blanks",
+       "A\x01\tB\xe9"
+       "C\x7f\r\n",
+       "A  B C"},
+      {"nothing but blanks", "\r\n  \r\n", "korvane"},
+      {"no line end before the wait", "LAST", "LAST"},
+      {"a line longer than a title", std::string(100, 'T') + "\r\n", std::string(80, 'T')},
+      {"cut, then trimmed", std::string(79, 'T') + "  X\r\n", std::string(79, 'T')},
+      {"a chunk without a line end", std::string(kSpoolerChunkBytes + 3, 'x'),
+       std::string(80, 'x')},
+      {"a chunk of empty lines", std::string(kSpoolerChunkBytes, '\n') + "LATE\r\n", "korvane"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset();
+    EXPECT_EQ(send(c.text), PrinterStatus::kReady);
+    port->finishJob();
+    EXPECT_EQ(spooler.titles, (Titles{{1, c.title}}));
+    EXPECT_EQ(spooler.documents, Calls{c.text});
+  }
 }
 
 TEST_F(SpoolerPort, EachStretchBetweenWaitsIsOneJob) {
@@ -83,6 +121,7 @@ TEST_F(SpoolerPort, EachStretchBetweenWaitsIsOneJob) {
   printer.finishJob();
   printer.finishJob();
   EXPECT_EQ(spooler.documents, (Calls{"VENTED BOX\r\n", "SEALED BOX\r\n"}));
+  EXPECT_EQ(spooler.titles, (Titles{{1, "VENTED BOX"}, {2, "SEALED BOX"}}));
   EXPECT_EQ(spooler.lastJobId, 2);
   EXPECT_FALSE(spooler.connected);
 }
@@ -103,11 +142,13 @@ TEST_F(SpoolerPort, TheDestructorFinishesAnOpenJob) {
   EXPECT_EQ(send("LAST"), PrinterStatus::kReady);
   port.reset();
   EXPECT_EQ(spooler.documents, Calls{"LAST"});
+  EXPECT_EQ(spooler.titles, (Titles{{1, "LAST"}}));
   EXPECT_FALSE(spooler.connected);
 }
 
-// A fault while the job is being opened ends the output at the first byte; a job already created
-// is cancelled; the connection is closed; the next byte tries aspooler.
+// A fault while the job is being opened ends the output at the first byte (reaching the spooler)
+// or at the end of the first line (creating the job); a job already created is cancelled; the
+// connection is closed; the next byte tries afresh.
 TEST_F(SpoolerPort, FaultsWhileOpeningMapToPrinterStatuses) {
   struct Case {
     const char* step;
@@ -137,7 +178,7 @@ TEST_F(SpoolerPort, FaultsWhileOpeningMapToPrinterStatuses) {
     SCOPED_TRACE(std::string(c.step) + " -> " + nameOf(c.status));
     reset();
     spooler.failNext(c.step, c.reply);
-    EXPECT_EQ(port->send('A'), c.status);
+    EXPECT_EQ(send("A\r\n"), c.status);
     EXPECT_FALSE(spooler.connected);
     EXPECT_EQ(spooler.jobs.size(), c.jobCreated ? 1u : 0u);
     if (c.jobCreated) {
@@ -167,7 +208,7 @@ TEST_F(SpoolerPort, AStoppedOrRefusingDestinationIsPaperOut) {
                  (c.accepting ? ", accepting" : ", rejecting"));
     reset();
     spooler.destination = {"desk", c.stopped, c.accepting};
-    EXPECT_EQ(port->send('A'), c.status);
+    EXPECT_EQ(send("A\r\n"), c.status);
     EXPECT_EQ(spooler.lastJobId, c.status == PrinterStatus::kReady ? 1 : 0);
   }
 }
@@ -202,7 +243,7 @@ TEST_F(SpoolerPort, ACancelThatCannotBeSentStillClosesTheConnection) {
   spooler.failNext("start", SpoolerReply::kBroken);
   spooler.failNext("connect", SpoolerReply::kDone);  // the job's own connection
   spooler.failNext("connect", SpoolerReply::kUnreachable);
-  EXPECT_EQ(send("A"), PrinterStatus::kIoError);
+  EXPECT_EQ(send("A\r\n"), PrinterStatus::kIoError);
   EXPECT_EQ(takeCalls(), (Calls{"connect", "destination", "create desk", "start desk 1",
                                 "disconnect", "connect"}));
   EXPECT_FALSE(spooler.connected);
@@ -243,7 +284,7 @@ TEST_F(SpoolerPort, AJobTheSpoolerAbortsIsReportedOnce) {
   takeCalls();
   EXPECT_EQ(send("SECOND"), PrinterStatus::kIoError);
   EXPECT_EQ(takeCalls(), (Calls{"connect", "destination", "job-state 1", "disconnect"}));
-  EXPECT_EQ(send("THIRD"), PrinterStatus::kReady);
+  EXPECT_EQ(send("THIRD\r\n"), PrinterStatus::kReady);
   EXPECT_EQ(takeCalls(), (Calls{"connect", "destination", "create desk", "start desk 2"}));
 }
 
@@ -258,8 +299,23 @@ TEST_F(SpoolerPort, AJobUnderWayIsFollowedUntilItEnds) {
   EXPECT_EQ(send("THIRD"), PrinterStatus::kIoError);
   EXPECT_EQ(takeCalls(),
             (Calls{"connect", "destination", "job-state 1", "job-state 2", "disconnect"}));
-  EXPECT_EQ(send("FOURTH"), PrinterStatus::kReady);
+  EXPECT_EQ(send("FOURTH\r\n"), PrinterStatus::kReady);
   EXPECT_EQ(takeCalls(), (Calls{"connect", "destination", "create desk", "start desk 3"}));
+}
+
+TEST_F(SpoolerPort, TheEightNewestJobsAreFollowed) {
+  // Nine reports while the printer is busy: the oldest is no longer asked after, the newest is.
+  for (int job = 1; job <= 9; ++job) {
+    EXPECT_EQ(send("REPORT"), PrinterStatus::kReady);
+    port->finishJob();
+  }
+  spooler.jobs[9] = JobState::kAborted;
+  takeCalls();
+  EXPECT_EQ(send("TENTH"), PrinterStatus::kIoError);
+  Calls asked = {"connect", "destination"};
+  for (int job = 2; job <= 9; ++job) asked.push_back("job-state " + std::to_string(job));
+  asked.push_back("disconnect");
+  EXPECT_EQ(takeCalls(), asked);
 }
 
 TEST_F(SpoolerPort, AskingAfterEarlierJobs) {
@@ -327,10 +383,14 @@ TEST_F(SpoolerPort, EndingTheProgramDuringAWaitCancelsTheJobAndEndsIt) {
        false,
        {"connect", "destination", "create desk", "start desk 1", "disconnect", "connect",
         "cancel 1", "disconnect"}},
-      {"write", false, {"write 4096", "disconnect", "connect", "cancel 1", "disconnect"}},
+      {"write",
+       false,
+       {"create desk", "start desk 1", "write 4096", "disconnect", "connect", "cancel 1",
+        "disconnect"}},
       {"finish",
        true,
-       {"write 5", "finish desk", "disconnect", "connect", "cancel 1", "disconnect"}},
+       {"create desk", "start desk 1", "write 5", "finish desk", "disconnect", "connect",
+        "cancel 1", "disconnect"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
@@ -342,7 +402,7 @@ TEST_F(SpoolerPort, EndingTheProgramDuringAWaitCancelsTheJobAndEndsIt) {
     }
     if (c.step != std::string("destination") && c.step != std::string("start")) takeCalls();
     spooler.failNext(c.step, SpoolerReply::kEnded);
-    EXPECT_THROW(c.atFinish ? port->finishJob() : static_cast<void>(send("X")), ProgramEnded);
+    EXPECT_THROW(c.atFinish ? port->finishJob() : static_cast<void>(send("X\r\n")), ProgramEnded);
     EXPECT_EQ(takeCalls(), c.calls);
     EXPECT_TRUE(spooler.documents.empty());
     EXPECT_FALSE(spooler.connected);

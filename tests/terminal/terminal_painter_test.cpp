@@ -233,5 +233,58 @@ TEST(TerminalPainter, AFullRedrawStaysUnder8KB) {
   RecordProperty("bytesForBrailleEverywhere", static_cast<int>(worst.size()));
 }
 
+// The grid's first cell on terminals of several sizes: centred, the odd column or row left over
+// on the right or below, the corner on a terminal that is only just big enough.
+TEST(TerminalPainter, TheGridIsCentredOnALargerTerminal) {
+  struct Case {
+    int columns, rows;
+    int row, column;
+  } cases[] = {
+      {80, 25, 1, 1}, {81, 26, 1, 1}, {82, 27, 2, 2}, {100, 30, 3, 11}, {120, 40, 8, 21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    const GridOrigin origin = centredOrigin(c.columns, c.rows);
+    EXPECT_EQ(origin.row, c.row);
+    EXPECT_EQ(origin.column, c.column);
+  }
+  ScreenCells wanted = blankCells();
+  wanted[at(1, 1)] = "K";
+  wanted[at(25, 80)] = "Z";
+  EXPECT_EQ(paintChanges(blankCells(), wanted, {3, 11}), "\x1b[3;11HK\x1b[27;90HZ");
+}
+
+// The too-small message in whole words, in the longest wording whose lines fit the terminal.
+TEST(TerminalPainter, TheTooSmallMessageFitsTheTerminalInWholeWords) {
+  struct Case {
+    int columns, rows;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {79,
+       24,
+       {"korvane: a terminal of at least 80 x 25 characters is needed; this one is", "79 x 24"}},
+      {40,
+       10,
+       {"korvane: a terminal of at least 80 x 25", "characters is needed; this one is", "40 x 10"}},
+      {20,
+       5,
+       {"korvane: a terminal", "of at least 80 x 25", "characters is", "needed; this one is",
+        "20 x 5"}},
+      {40, 1, {"korvane needs 80 x 25; this is 40 x 1"}},
+      {20, 2, {"korvane needs", "80 x 25"}},
+      {12, 3, {"korvane", "needs", "80 x 25"}},
+      {8, 2, {"needs", "80 x 25"}},
+      {7, 1, {"80 x 25"}},
+      {5, 1, {"80x25"}},
+      {4, 10, {}},
+      {0, 0, {}},  // a size the terminal would not tell
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    EXPECT_EQ(tooSmallLines(c.columns, c.rows), c.lines);
+  }
+  EXPECT_EQ(paintTooSmall(12, 4), "\x1b[0m\x1b[2J\x1b[1;3Hkorvane\x1b[2;4Hneeds\x1b[3;3H80 x 25");
+}
+
 }  // namespace
 }  // namespace korvane

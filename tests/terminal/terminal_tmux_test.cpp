@@ -1,23 +1,23 @@
 // The real program in a real terminal: korvane run in a private tmux server, keys sent with
 // send-keys, the picture read back with capture-pane, the terminal's settings compared after.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/files.h"
+#include "support/shell.h"
+#include "support/temporary_folder.h"
+#include "support/tmux_terminal.h"
+
 #ifdef KORVANE_HAVE_SPOOLER
-#include "trickling_spooler.h"
+#include "support/trickling_spooler.h"
 #endif
 
 namespace korvane {
@@ -25,245 +25,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Single quotes for sh, with any quote inside closed and reopened.
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-// Runs a shell command and returns its standard output.
-std::string output(const std::string& command, int* status = nullptr) {
-  std::string text;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return text;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  const int result = ::pclose(pipe);
-  if (status != nullptr) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-  return text;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
-// How many blanks a line of UTF-8 needs to fill 80 columns (every character is one column wide).
-std::size_t columnsFree(const std::string& line) {
-  std::size_t columns = 0;
-  for (unsigned char byte : line) columns += (byte & 0xC0) != 0x80;
-  return columns < 80 ? 80 - columns : 0;
-}
-
-// How the pane's shell runs the program. Without job control the pane is one process group that
-// nothing outside could continue, so the kernel drops the signals that would stop it; with it the
-// program has a group of its own, a stop gives the shell the terminal, and the shell can fg it.
-// Interactive: the pane is an interactive bash at its prompt, as a user has it; the test types
-// the commands (the program itself, bg, fg), and every prompt records `stty -g` in
-// "prompt-settings" and signals the test.
-enum class JobControl { off, on, interactive };
-
-// Runs korvane in a terminal of its own: the pane's shell records `stty -g` before and after the
-// program, its exit status, its process id and its error output, then signals the test. With job
-// control, each time the program stops the shell records `stty -g` in "stopped", signals the test
-// and waits for it to say when to bring the program back to the foreground. Interactive, the
-// test types the program's command (programCommand) at the shell's prompt itself.
-class TmuxTerminal {
- public:
-  // The program runs under the locale given (LC_ALL) and what the folder's "env" sets, if there is
-  // one; every byte the pane receives is kept in "output".
-  TmuxTerminal(const fs::path& folder, int columns, int rows, JobControl jobs = JobControl::off,
-               const std::string& locale = "C.UTF-8")
-      : folder_(folder), locale_(locale) {
-    static int serial = 0;
-    name_ = "korvane-test-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-    if (jobs == JobControl::interactive) {
-      writeInteractiveScript();
-    } else {
-      writeScript(jobs);
-    }
-    const std::string start = tmux() + "new-session -d -s main -x " + std::to_string(columns) +
-                              " -y " + std::to_string(rows) + " " +
-                              quoted("sh " + quoted((folder_ / "run.sh").string())) + "";
-    int status = -1;
-    output(start, &status);
-    started_ = status == 0;
-  }
-  ~TmuxTerminal() { output(tmux() + "kill-server 2>/dev/null"); }
-  TmuxTerminal(const TmuxTerminal&) = delete;
-  TmuxTerminal& operator=(const TmuxTerminal&) = delete;
-
-  bool started() const { return started_; }
-  // The command that starts the program, recording its process id and its error output.
-  static std::string programCommand() {
-    return "sh -c 'echo $$ > pid; exec \"$0\" --terminal' " + quoted(KORVANE_PROGRAM) + " 2> err";
-  }
-  // Interactive: types a line at the shell's prompt.
-  void typeLine(const std::string& line) const {
-    output(tmux() + "send-keys -t main -l " + quoted(line));
-    sendKeys("Enter");
-  }
-  // Interactive: blocks until the shell shows its prompt (again); false after 20 seconds.
-  bool waitForPrompt() const { return waitForSignal("prompt"); }
-
- private:
-  void writeScript(JobControl jobs) const {
-    std::ofstream script(folder_ / "run.sh");
-    script << preamble()
-           // A sanitizer build would take a sent SIGSEGV over once the terminal is restored, and
-           // end with its own status; the test wants the plain death by the signal.
-           << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0\"\n"
-           << "stty -g > before\n";
-    if (jobs == JobControl::on) script << "set -m\n";
-    script << programCommand() << "\n"
-           << "status=$?\n";
-    if (jobs == JobControl::on) {
-      // The shell reports a stopped job as 128 plus the signal that stopped it.
-      script << "while";
-      for (int signal : {SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU}) {
-        script << (signal == SIGSTOP ? " " : " || ") << "[ $status -eq " << 128 + signal << " ]";
-      }
-      script << "; do\n"
-             << "  stty -g > stopped\n"
-             << "  " << tmux() << "wait-for -S stopped\n"
-             << "  " << tmux() << "wait-for resume\n"
-             << "  fg > /dev/null\n"
-             << "  status=$?\n"
-             << "done\n";
-    }
-    script << "echo $status > status\n"
-           << "stty -g > after\n"
-           << tmux()
-           << "wait-for -S ended\n"
-           // The pane stays until the server ends, so that its flags can still be read.
-           << tmux() << "wait-for never\n";
-  }
-  std::string preamble() const {
-    return "cd " + quoted(folder_.string()) + "\n" + "ulimit -c 0\n" + "[ -f env ] && . ./env\n" +
-           "export LC_ALL=" + quoted(locale_) + "\n" + tmux() + "pipe-pane -t main " +
-           quoted("cat > " + quoted((folder_ / "output").string())) + "\n";
-  }
-  void writeInteractiveScript() const {
-    std::ofstream(folder_ / "run.sh")
-        << preamble() << "export PS1='$ ' HISTFILE=/dev/null PROMPT_COMMAND="
-        << quoted("stty -g > prompt-settings; " + tmux() + "wait-for -S prompt") << "\n"
-        << "exec bash --norc --noprofile -i\n";
-  }
-
- public:
-  // The pane's lines, each padded with blanks to 80 columns: tmux keeps the trailing blanks of a
-  // line only as far as anything else was ever written on it, and a blank is a blank to the user.
-  std::vector<std::string> screen() const {
-    std::vector<std::string> rows = lines(screenText());
-    for (std::string& row : rows) row += std::string(columnsFree(row), ' ');
-    return rows;
-  }
-  std::string screenText() const { return output(tmux() + "capture-pane -p -N -t main"); }
-  // Waits, within a generous bound, until the pane shows text (the program runs on its own).
-  bool waitForText(const std::string& text) const {
-    return waitUntil([&] { return screenText().find(text) != std::string::npos; });
-  }
-  bool waitForScreen(const std::vector<std::string>& expected) const {
-    return waitUntil([&] { return screen() == expected; });
-  }
-  void sendKeys(const std::string& keys) const { output(tmux() + "send-keys -t main " + keys); }
-  void resize(int columns, int rows) const {
-    output(tmux() + "resize-window -t main -x " + std::to_string(columns) + " -y " +
-           std::to_string(rows));
-  }
-  // The pane's alternate screen and cursor flags, "1 0" while the program runs.
-  std::string screenFlags() const {
-    std::string flags =
-        output(tmux() + "display-message -p -t main '#{alternate_on} #{cursor_flag}'");
-    while (!flags.empty() && flags.back() == '\n') flags.pop_back();
-    return flags;
-  }
-  bool waitForFlags(const std::string& flags) const {
-    return waitUntil([&] { return screenFlags() == flags; });
-  }
-  // Blocks until the pane's shell says the program has ended; false after 20 seconds.
-  bool waitForEnd() const { return waitForSignal("ended"); }
-  // With job control: blocks until the pane's shell says the program has stopped.
-  bool waitForStop() const { return waitForSignal("stopped"); }
-  // With job control: has the pane's shell bring the stopped program back with fg.
-  void bringBack() const { output(tmux() + "wait-for -S resume"); }
-  // The pane terminal's settings now, as `stty -g` gives them.
-  std::string settings() const {
-    const std::string tty = output(tmux() + "display-message -p -t main '#{pane_tty}'");
-    return output("stty -g -F " + quoted(tty.substr(0, tty.find('\n'))));
-  }
-  // Waits until the program sleeps (in its wait for keys), as /proc tells its state.
-  bool waitUntilProgramSleeps() const {
-    const std::string stat = "/proc/" + std::to_string(programId()) + "/stat";
-    return waitUntil([&] {
-      const std::string text = readFile(stat);
-      const std::size_t end = text.rfind(')');
-      return end != std::string::npos && text.compare(end, 4, ") S ") == 0;
-    });
-  }
-  pid_t programId() const {
-    return static_cast<pid_t>(std::atol(readFile(folder_ / "pid").c_str()));
-  }
-  int exitStatus() const { return std::atoi(readFile(folder_ / "status").c_str()); }
-  std::string file(const char* name) const { return readFile(folder_ / name); }
-
- private:
-  std::string tmux() const { return "env -u TMUX tmux -u -L " + name_ + " -f /dev/null "; }
-  bool waitForSignal(const char* channel) const {
-    int status = -1;
-    output("timeout 20 " + tmux() + "wait-for " + channel, &status);
-    return status == 0;
-  }
-
- public:
-  // Waits, within a generous bound, until the condition holds.
-  template <typename Done>
-  static bool waitUntil(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      ::poll(nullptr, 0, 20);  // a bounded wait on another process, not a timing assumption
-    }
-    return true;
-  }
-
- private:
-  fs::path folder_;
-  std::string locale_;
-  std::string name_;
-  bool started_ = false;
-};
+using testing::JobControl;
+using testing::lines;
+using testing::quoted;
+using testing::readFile;
+using testing::runShell;
+using testing::TmuxTerminal;
 
 class TerminalInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v tmux > /dev/null 2>&1") != 0) {
+    if (runShell("command -v tmux").status != 0) {
       GTEST_SKIP() << "tmux is not installed: the terminal front end is not tried for real";
     }
-    char pattern[] = "/tmp/korvane-tmux-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    if (!folder_.empty()) fs::remove_all(folder_);
   }
 
   // The screen korvane-replay records where the program waits once the keys have run out: the
   // picture the terminal must show at that wait too.
   std::vector<std::string> replayScreen(const std::string& keys) {
     std::ofstream(folder_ / "keys") << keys;
-    output(quoted(KORVANE_REPLAY) + " --keys " + quoted((folder_ / "keys").string()) +
-           " --screens " + quoted((folder_ / "screens").string()));
+    runShell(quoted(KORVANE_REPLAY) + " --keys " + quoted((folder_ / "keys").string()) +
+             " --screens " + quoted((folder_ / "screens").string()));
     const std::vector<std::string> screens = lines(readFile(folder_ / "screens"));
     if (screens.size() < 25) return screens;
     return {screens.end() - 25, screens.end()};
@@ -288,7 +70,8 @@ class TerminalInTmux : public ::testing::Test {
     EXPECT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
   }
 
-  fs::path folder_;
+  const testing::TemporaryFolder made_{"tmux"};
+  const fs::path folder_ = made_.path();
 };
 
 TEST_F(TerminalInTmux, ShowsTitleAndMenuAndEndsWithItemNine) {
@@ -391,6 +174,28 @@ TEST_F(TerminalInTmux, SignalsRestoreTheTerminal) {
     EXPECT_EQ(terminal.exitStatus(), c.status);
     expectRestored(terminal);
   }
+}
+
+TEST_F(TerminalInTmux, AHangUpOrInterruptIgnoredByTheParentLeavesTheProgramAtWork) {
+  // Under nohup, or a parent that ignores interrupts, those signals stay ignored: the program
+  // keeps the terminal and goes on answering keys.
+  const std::vector<std::string> menu = replayScreen(" ");
+  const std::vector<std::string> dimensions = replayScreen(" 5");
+  std::ofstream(folder_ / "env") << "trap '' HUP INT\n";
+  TmuxTerminal terminal(folder_, 80, 25);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitForText("KORVANE")) << terminal.screenText();
+  terminal.sendKeys("Space");
+  ASSERT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+  for (const int signal : {SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal);
+    ASSERT_EQ(::kill(terminal.programId(), signal), 0);
+    expectBackAndAnswering(terminal, menu, dimensions);
+  }
+  terminal.sendKeys("C-c");
+  ASSERT_TRUE(terminal.waitForEnd());
+  EXPECT_EQ(terminal.exitStatus(), 0);
+  expectRestored(terminal);
 }
 
 TEST_F(TerminalInTmux, SignalsRestoreTheTerminalWhereverTheProgramWaits) {
@@ -496,7 +301,7 @@ TEST_F(TerminalInTmux, AStopTheKernelDropsLeavesTheProgramRunningInRawMode) {
 }
 
 TEST_F(TerminalInTmux, StoppedThenBgThenFgUnderAnInteractiveBashComesBack) {
-  if (std::system("command -v bash > /dev/null 2>&1") != 0) GTEST_SKIP() << "bash is not installed";
+  if (runShell("command -v bash").status != 0) GTEST_SKIP() << "bash is not installed";
   const std::vector<std::string> menu = replayScreen(" ");
   const std::vector<std::string> dimensions = replayScreen(" 5");
   TmuxTerminal terminal(folder_, 80, 25, JobControl::interactive);
@@ -597,7 +402,8 @@ TEST_F(TerminalInTmux, OutsideUtf8TheTitleAndAGraphAreDrawnInAscii) {
   const std::vector<std::string> title = replayScreen("");
   const std::vector<std::string> graph = replayScreen(" 4TEST\n0.35\n2\n30\n0.707\nny");
   ASSERT_EQ(graph.size(), 25u);
-  for (const char* locale : {"C", "POSIX"}) {
+  // A locale that is not installed says nothing of the terminal's character set either.
+  for (const char* locale : {"C", "POSIX", "xx_XX.UTF-8"}) {
     SCOPED_TRACE(locale);
     TmuxTerminal terminal(folder_, 80, 25, JobControl::off, locale);
     ASSERT_TRUE(terminal.started());
@@ -637,8 +443,9 @@ TEST_F(TerminalInTmux, CtrlCEndsTheProgramWhileAPrintWaitsOnASpoolerThatTrickles
   const auto start = std::chrono::steady_clock::now();
   terminal.sendKeys("C-c");
   ASSERT_TRUE(terminal.waitForEnd());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-  // Ended at once, not by a printer time-out first.
+  // Ended at once: well before the request's deadline of 30 s, which a spooler that sends a byte
+  // every 1.5 s is never silent long enough to end sooner, and not by a printer time-out first.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
   EXPECT_EQ(terminal.file("output").find("ERROR HAS OCCURED"), std::string::npos);
   EXPECT_EQ(terminal.exitStatus(), 0);
   EXPECT_EQ(terminal.file("err"), "");
@@ -687,6 +494,104 @@ TEST_F(TerminalInTmux, WaitsWhileTooSmallAndRedrawsWhenBigAgain) {
   terminal.resize(60, 20);
   EXPECT_TRUE(terminal.waitForText("korvane: a terminal of at least 80 x 25"))
       << terminal.screenText();
+  terminal.resize(80, 25);
+  EXPECT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
+  terminal.sendKeys("9");
+  ASSERT_TRUE(terminal.waitForEnd());
+  EXPECT_EQ(terminal.exitStatus(), 0);
+  expectRestored(terminal);
+}
+
+// The pane's rows with their trailing blanks cut, as many as the pane has.
+std::vector<std::string> trimmedRows(const std::string& text) {
+  std::vector<std::string> rows = lines(text);
+  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+  return rows;
+}
+
+// The lines placed as a terminal of that size shows them centred: blank rows above and below,
+// blanks to the left, trailing blanks cut.
+std::vector<std::string> centred(const std::vector<std::string>& lines, std::size_t width,
+                                 int columns, int rows) {
+  std::vector<std::string> screen(static_cast<std::size_t>(rows));
+  const std::size_t top = (static_cast<std::size_t>(rows) - lines.size()) / 2;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t left = (static_cast<std::size_t>(columns) - width) / 2;
+    screen[top + i] = std::string(left, ' ') + lines[i];
+    screen[top + i].erase(screen[top + i].find_last_not_of(' ') + 1);
+  }
+  return screen;
+}
+
+TEST_F(TerminalInTmux, TheScreenIsCentredInALargerTerminalAndStaysSoThroughResizes) {
+  const std::vector<std::string> title = replayScreen("");
+  const std::vector<std::string> menu = replayScreen(" ");
+  ASSERT_EQ(menu.size(), 25u);
+  TmuxTerminal terminal(folder_, 100, 30);
+  ASSERT_TRUE(terminal.started());
+  EXPECT_TRUE(TmuxTerminal::waitUntil([&] {
+    return trimmedRows(terminal.screenText()) == centred(title, 80, 100, 30);
+  })) << terminal.screenText();
+  terminal.sendKeys("Space");
+  EXPECT_TRUE(TmuxTerminal::waitUntil([&] {
+    return trimmedRows(terminal.screenText()) == centred(menu, 80, 100, 30);
+  })) << terminal.screenText();
+  const struct { int columns, rows; } sizes[] = {{120, 40}, {81, 26}, {80, 25}, {133, 27}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+    terminal.resize(size.columns, size.rows);
+    EXPECT_TRUE(TmuxTerminal::waitUntil([&] {
+      return trimmedRows(terminal.screenText()) == centred(menu, 80, size.columns, size.rows);
+    })) << terminal.screenText();
+  }
+  terminal.sendKeys("5");  // a new screen drawn by changes only, centred too
+  const std::vector<std::string> dimensions = replayScreen(" 5");
+  EXPECT_TRUE(TmuxTerminal::waitUntil([&] {
+    return trimmedRows(terminal.screenText()) == centred(dimensions, 80, 133, 27);
+  })) << terminal.screenText();
+  terminal.sendKeys("C-c");
+  ASSERT_TRUE(terminal.waitForEnd());
+  EXPECT_EQ(terminal.exitStatus(), 0);
+  expectRestored(terminal);
+}
+
+// Shrunk while it runs, the terminal shows the message in whole words, centred, in the longest
+// wording that fits; grown again, the menu.
+TEST_F(TerminalInTmux, TheTooSmallMessageFitsTheTerminalWhateverItsSize) {
+  const std::vector<std::string> menu = replayScreen(" ");
+  const struct Case {
+    int columns, rows;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {70,
+       20,
+       {"korvane: a terminal of at least 80 x 25 characters is needed; this one", "is 70 x 20"}},
+      {30,
+       4,
+       {"korvane: a terminal of at", "least 80 x 25 characters is", "needed; this one is 30 x 4"}},
+      {16, 3, {"korvane needs", "80 x 25; this is", "16 x 3"}},
+      {10, 2, {"needs", "80 x 25"}},
+      {6, 1, {"80x25"}},
+  };
+  TmuxTerminal terminal(folder_, 80, 25);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitForText("KORVANE")) << terminal.screenText();
+  terminal.sendKeys("Space");
+  ASSERT_TRUE(terminal.waitForText("9. EXIT THE PROGRAM")) << terminal.screenText();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    terminal.resize(c.columns, c.rows);
+    std::vector<std::string> expected(static_cast<std::size_t>(c.rows));
+    const std::size_t top = (expected.size() - c.lines.size()) / 2;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      expected[top + i] =
+          std::string((static_cast<std::size_t>(c.columns) - c.lines[i].size()) / 2, ' ') +
+          c.lines[i];
+    }
+    EXPECT_TRUE(TmuxTerminal::waitUntil([&] {
+      return trimmedRows(terminal.screenText()) == expected;
+    })) << terminal.screenText();
+  }
   terminal.resize(80, 25);
   EXPECT_TRUE(terminal.waitForScreen(menu)) << terminal.screenText();
   terminal.sendKeys("9");

@@ -15,12 +15,12 @@ SITE = os.path.join(ROOT, "build-web", "site")
 
 
 class Server:
-    """scripts/web_server.py on a free port of 127.0.0.1."""
+    """scripts/web_server.py on a free port of 127.0.0.1, serving the built site or a folder."""
 
-    def __init__(self):
+    def __init__(self, folder=SITE):
         self.process = subprocess.Popen(
             ["/usr/bin/python3", os.path.join(ROOT, "scripts", "web_server.py"), "--port", "0",
-             SITE], stdout=subprocess.PIPE, text=True)
+             folder], stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         self.address = line.split()[-1]
         self.origin = self.address.rstrip("/")
@@ -28,6 +28,7 @@ class Server:
     def stop(self):
         self.process.terminate()
         self.process.wait()
+        self.process.stdout.close()
 
 
 class Browser:

@@ -52,6 +52,8 @@ TEST(WindowFit, OpensAtTheLargestSizeWhoseCanvasRowsAreWholeScreenRows) {
   const FitCase cases[] = {
       {1920, 1080, {0, 0, 1333, 1000}},  // 5 rows a canvas row, room left for the title bar exactly
       {1920, 1079, {0, 0, 1067, 800}},
+      {1365, 1080, {0, 0, 1333, 1000}},  // and the width fits exactly
+      {1364, 1080, {0, 0, 1067, 800}},
       {1366, 768, {0, 0, 800, 600}},
       {1024, 768, {0, 0, 800, 600}},
       {2560, 1440, {0, 0, 1600, 1200}},

@@ -11,23 +11,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "file_wait.h"
 #include "platform/window/window_fit.h"
 #include "platform/window/window_scale.h"
+#include "support/child_process.h"
 #include "support/pbm.h"
 #include "support/replay.h"
+#include "support/servers.h"
 
 namespace korvane::testing {
 namespace {
 
 constexpr int kSeconds = 30;  // the most any one step may take on a loaded machine
+constexpr std::chrono::seconds kStep{kSeconds};
 constexpr int kOutputWidth = 1920;
 constexpr int kOutputHeight = 1080;
 
@@ -259,7 +261,7 @@ TEST(WindowUnderWayland, TakesKeysShowsThePictureGoesFullScreenAndBackAndClosesW
     replayKeys += step.replayKeys;
   }
   weston.chord({KEY_SYSRQ});  // PrtSc
-  ASSERT_TRUE(waitForFile(folder.path(), "SCREEN01.PNG", kSeconds)) << folder.read(".err");
+  ASSERT_TRUE(waitForFile(folder.path(), "SCREEN01.PNG", kStep)) << folder.read(".err");
   ReplayFolder expected;
   ASSERT_EQ(expected.run(replayKeys, "--image expected.png --screen expected.txt").status, 0);
   ASSERT_EQ(expected.run(replayKeys, "--image expected.pbm").status, 0);
@@ -282,12 +284,12 @@ TEST(WindowUnderWayland, TakesKeysShowsThePictureGoesFullScreenAndBackAndClosesW
   const PixelRect output{0, 0, kOutputWidth, kOutputHeight};
   weston.chord({KEY_LEFTALT, KEY_ENTER});
   weston.chord({KEY_SYSRQ});  // its file says the redraw for full screen is done
-  ASSERT_TRUE(waitForFile(folder.path(), "SCREEN02.PNG", kSeconds)) << folder.read(".err");
+  ASSERT_TRUE(waitForFile(folder.path(), "SCREEN02.PNG", kStep)) << folder.read(".err");
   EXPECT_EQ(weston.where(), output);
   EXPECT_EQ(weston.differingOnceShown(drawn(*canvas, output)), 0u);
   weston.chord({KEY_LEFTALT, KEY_ENTER});
   weston.chord({KEY_SYSRQ});
-  ASSERT_TRUE(waitForFile(folder.path(), "SCREEN03.PNG", kSeconds)) << folder.read(".err");
+  ASSERT_TRUE(waitForFile(folder.path(), "SCREEN03.PNG", kStep)) << folder.read(".err");
   EXPECT_EQ(weston.where(), windowed);
   EXPECT_EQ(weston.differingOnceShown(shown), 0u);
   EXPECT_EQ(folder.read("SCREEN03.PNG"), folder.read("SCREEN01.PNG"));

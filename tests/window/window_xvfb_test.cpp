@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "file_wait.h"
+#include "support/child_process.h"
 #include "support/pbm.h"
 #include "support/replay.h"
+#include "support/servers.h"
 #include "x_close.h"
 #ifdef KORVANE_HAVE_SPOOLER
-#include "trickling_spooler.h"
+#include "support/trickling_spooler.h"
 #endif
 
 namespace korvane::testing {
@@ -176,7 +176,7 @@ class WindowUnderXvfb : public ::testing::Test {
   }
 
   bool waitForScreenshot(const std::string& name) const {
-    return waitForFile(folder_.path(), name, kSeconds);
+    return waitForFile(folder_.path(), name, std::chrono::seconds(kSeconds));
   }
 
   // Starts korvane in a window on the display, with the environment's additions, and gives it
@@ -322,35 +322,44 @@ TEST_F(WindowUnderXvfb, EveryCanvasRowIsAsTallAsTheOthersAndFullScreenGivesThePi
 }
 
 #ifdef KORVANE_HAVE_SPOOLER
-TEST_F(WindowUnderXvfb, ClosingTheWindowEndsAPrintThatWaitsOnASpoolerThatTrickles) {
+TEST_F(WindowUnderXvfb, ClosingTheWindowOrSigtermEndsAPrintThatWaitsOnASpoolerThatTrickles) {
   const Xvfb xvfb(xvfbProgram_, (folder_.path() / ".xvfb").string());
   ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start: " << folder_.read(".xvfb");
   const std::string& display = xvfb.display();
-  // A byte every 0.4 s: each of libcups' own waits starts again before it is over, and the
-  // request's deadline (3 s) is far off when the window closes after the first.
-  const std::string socket = (folder_.path() / ".spooler.sock").string();
-  const TricklingSpooler spooler(socket, std::chrono::milliseconds(400));
-  ASSERT_TRUE(spooler.listening());
-  // No client.conf, no lpoptions: the spooler is the trickling one.
-  const std::string window =
-      openWindow(display, {"CUPS_SERVER=" + socket, "CUPS_SERVERROOT=" + folder_.path().string(),
-                           "HOME=" + folder_.path().string()});
-  ASSERT_FALSE(window.empty()) << "no window named KORVANE";
-  // The sealed box's report, sent to the printer.
-  for (const char* answer : {" 4WOOFER", "0.35", "2", "30", "0.707"}) {
-    xdotool(display, {"type", "--delay", "20", answer});
-    xdotool(display, {"key", "Return"});
+  // SIGTERM reaches the window as the desktop's quit.
+  for (const bool closing : {true, false}) {
+    SCOPED_TRACE(closing ? "closing the window" : "SIGTERM");
+    // A byte every 0.4 s: each of libcups' own waits starts again before it is over, and the
+    // spooler is never silent for long, so only the request's cap of 30 s would end it.
+    const std::string socket = (folder_.path() / ".spooler.sock").string();
+    const TricklingSpooler spooler(socket, std::chrono::milliseconds(400));
+    ASSERT_TRUE(spooler.listening());
+    // No client.conf, no lpoptions: the spooler is the trickling one.
+    const std::string window =
+        openWindow(display, {"CUPS_SERVER=" + socket, "CUPS_SERVERROOT=" + folder_.path().string(),
+                             "HOME=" + folder_.path().string()});
+    ASSERT_FALSE(window.empty()) << "no window named KORVANE";
+    // The sealed box's report, sent to the printer.
+    for (const char* answer : {" 4WOOFER", "0.35", "2", "30", "0.707"}) {
+      xdotool(display, {"type", "--delay", "20", answer});
+      xdotool(display, {"key", "Return"});
+    }
+    xdotool(display, {"type", "--delay", "20", "nny"});
+    for (int waited = 0; spooler.bytesSent() == 0 && waited < kSeconds * 50; ++waited) {
+      ::poll(nullptr, 0, 20);  // a bounded wait on another process, not a timing assumption
+    }
+    ASSERT_GT(spooler.bytesSent(), 0) << "the print did not begin";
+    const auto start = std::chrono::steady_clock::now();
+    if (closing) {
+      ASSERT_TRUE(closeXWindow(display, std::stoul(window)));
+    } else {
+      ASSERT_EQ(::kill(korvane_, SIGTERM), 0);
+    }
+    EXPECT_EQ(waitChild(korvane_, kSeconds), 0) << folder_.read(".err");
+    // Well before the request's cap, which would end it with a printer time-out first.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    std::filesystem::remove(socket);
   }
-  xdotool(display, {"type", "--delay", "20", "nny"});
-  for (int waited = 0; spooler.bytesSent() == 0 && waited < kSeconds * 50; ++waited) {
-    ::poll(nullptr, 0, 20);  // a bounded wait on another process, not a timing assumption
-  }
-  ASSERT_GT(spooler.bytesSent(), 0) << "the print did not begin";
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(closeXWindow(display, std::stoul(window)));
-  EXPECT_EQ(waitChild(korvane_, kSeconds), 0) << folder_.read(".err");
-  // At once, not at the deadline with a printer time-out first.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 #endif
 

@@ -31,6 +31,7 @@ CupsLibrary bindAll(SharedLibrary& library) {
   library.bind("ippPort", cups.ippPort);
   library.bind("ippNewRequest", cups.ippNewRequest);
   library.bind("ippAddString", cups.ippAddString);
+  library.bind("ippAddInteger", cups.ippAddInteger);
   library.bind("ippFindAttribute", cups.ippFindAttribute);
   library.bind("ippGetInteger", cups.ippGetInteger);
   library.bind("ippDelete", cups.ippDelete);

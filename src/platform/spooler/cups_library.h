@@ -29,6 +29,7 @@ struct CupsLibrary {
   decltype(&::ippPort) ippPort;
   decltype(&::ippNewRequest) ippNewRequest;
   decltype(&::ippAddString) ippAddString;
+  decltype(&::ippAddInteger) ippAddInteger;
   decltype(&::ippFindAttribute) ippFindAttribute;
   decltype(&::ippGetInteger) ippGetInteger;
   decltype(&::ippDelete) ippDelete;

@@ -18,11 +18,27 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kJobName = "korvane";
 constexpr const char* kDocumentName = "report";
+
+// How a queue with a driver lays the text out (a raw queue passes the bytes on untouched): half an
+// inch of margin all round, in points, so a printer that cannot print to the sheet's edge clips
+// nothing; 12 characters an inch, so 80 columns take 6.67 inches of the 7.27 that A4 leaves
+// between the margins (7.5 on Letter) and no report line is broken; 6 lines an inch.
+struct TextOption {
+  const char* name;
+  int value;
+};
+constexpr TextOption kTextLayout[] = {
+    {"page-left", 36},   {"page-right", 36}, {"page-top", 36},
+    {"page-bottom", 36}, {"cpi", 12},        {"lpi", 6},
+};
 // How long libcups waits on a silent spooler before it asks onTimeout whether to go on: how soon
-// a passed deadline or the user's end is noticed there.
+// the user's end is noticed there.
 constexpr double kSilenceSeconds = 0.1;
+
+Clock::duration durationOf(double seconds) {
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
 
 class CupsLink : public SpoolerLink {
  public:
@@ -35,7 +51,8 @@ class CupsLink : public SpoolerLink {
   void disconnect() override;
   SpoolerReply defaultDestination(Destination& destination) override;
   SpoolerReply jobState(int jobId, JobState& state) override;
-  SpoolerReply createJob(const std::string& destination, int& jobId) override;
+  SpoolerReply createJob(const std::string& destination, const std::string& title,
+                         int& jobId) override;
   SpoolerReply startDocument(const std::string& destination, int jobId) override;
   SpoolerReply writeDocument(const std::uint8_t* bytes, std::size_t size) override;
   SpoolerReply finishDocument(const std::string& destination) override;
@@ -51,11 +68,9 @@ class CupsLink : public SpoolerLink {
   SpoolerWaits waits_;
   const CupsLibrary* cups_ = nullptr;  // loaded by the first connect
   http_t* http_ = nullptr;             // open only with cups_ loaded
-  Clock::time_point deadline_;         // of the request under way
-  SocketDeadline cut_;                 // shuts the connection down at that deadline
-  bool timedOut_ = false;              // the request's deadline passed in a silence
-  bool cutOff_ = false;  // it passed while the spooler trickled: the connection is shut down
-  bool ended_ = false;   // the user ended the program while the request waited
+  SocketDeadline cut_;                 // shuts the connection down at a request's deadlines
+  bool cutOff_ = false;                // a request's deadline passed: the connection is shut down
+  bool ended_ = false;                 // the user ended the program while the request waited
 };
 
 // libcups' own password callback would prompt on the terminal.
@@ -99,32 +114,29 @@ JobState jobStateOf(int ippState) {
   }
 }
 
-// libcups calls this after each stretch of silence; 0 gives up the wait.
+// libcups calls this after each stretch of silence; 0 gives up the wait. The deadlines are the
+// socket deadline's, which ends the wait by shutting the connection down.
 int CupsLink::onTimeout(http_t*, void* self) {
   CupsLink& link = *static_cast<CupsLink*>(self);
   if (link.waits_.endRequested && link.waits_.endRequested()) {
     link.ended_ = true;
     return 0;
   }
-  if (Clock::now() < link.deadline_) return 1;
-  link.timedOut_ = true;
-  return 0;
+  return 1;
 }
 
-// Runs one request on the connection within the request's deadline: libcups gives up where the
-// spooler falls silent past it, and the connection is cut where it trickles on.
+// Runs one request on the connection within the request's deadlines: the connection is cut once
+// the spooler has sent nothing for the silence, or at the request's deadline however it trickles.
 template <typename Request>
 auto CupsLink::bounded(Request request) {
-  timedOut_ = false;
   ended_ = false;
-  deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                 std::chrono::duration<double>(waits_.requestSeconds));
-  cut_.arm(cups_->httpGetFd(http_), deadline_);
+  cut_.arm(cups_->httpGetFd(http_), durationOf(waits_.silenceSeconds),
+           Clock::now() + durationOf(waits_.requestSeconds));
   const auto result = request();
   if (cut_.disarm()) cutOff_ = true;
   // A spooler that trickles fast is never silent long enough for onTimeout to ask: the user's end
-  // is asked once the deadline has cut the request, so it still ends the program, not a report.
-  if ((timedOut_ || cutOff_) && waits_.endRequested && waits_.endRequested()) ended_ = true;
+  // is asked once a deadline has cut the request, so it still ends the program, not a report.
+  if (cutOff_ && waits_.endRequested && waits_.endRequested()) ended_ = true;
   return result;
 }
 
@@ -181,7 +193,8 @@ SpoolerReply CupsLink::jobState(int jobId, JobState& state) {
   return reply;
 }
 
-SpoolerReply CupsLink::createJob(const std::string& destination, int& jobId) {
+SpoolerReply CupsLink::createJob(const std::string& destination, const std::string& title,
+                                 int& jobId) {
   if (http_ == nullptr) return SpoolerReply::kBroken;
   const CupsLibrary& cups = *cups_;
   ipp_t* request = cups.ippNewRequest(IPP_OP_CREATE_JOB);
@@ -189,7 +202,11 @@ SpoolerReply CupsLink::createJob(const std::string& destination, int& jobId) {
                     printerUri(cups, destination).c_str());
   cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                     cups.cupsUser());
-  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, kJobName);
+  // The title is the user's text: it stays one attribute's value, never parsed as options.
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+  for (const TextOption& option : kTextLayout) {
+    cups.ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_INTEGER, option.name, option.value);
+  }
   ipp_t* response = nullptr;
   SpoolerReply reply = exchange(request, "/printers/" + destination, &response);
   if (reply == SpoolerReply::kDone) {
@@ -238,7 +255,7 @@ SpoolerReply CupsLink::cancelJob(int jobId) {
 // The reply for the request that just failed, from libcups' last status.
 SpoolerReply CupsLink::failure() const {
   if (ended_) return SpoolerReply::kEnded;
-  if (timedOut_ || cutOff_) return SpoolerReply::kNoAnswer;
+  if (cutOff_) return SpoolerReply::kNoAnswer;
   switch (cups_->cupsLastError()) {
     case IPP_STATUS_ERROR_NOT_FOUND:
       return SpoolerReply::kNotFound;

@@ -8,6 +8,9 @@
 
 namespace korvane {
 
+// The longest job title handed to the spooler: one printer line.
+inline constexpr std::size_t kJobTitleLength = 80;
+
 // What one request to the spooler came to.
 enum class SpoolerReply {
   kDone,         // the spooler did what was asked
@@ -43,8 +46,11 @@ class SpoolerLink {
   // The state of a job created earlier; kNotFound once the spooler has forgotten it.
   virtual SpoolerReply jobState(int jobId, JobState& state) = 0;
 
-  // Creates a job for one plain-text document on the destination and gives its number.
-  virtual SpoolerReply createJob(const std::string& destination, int& jobId) = 0;
+  // Creates a job for one plain-text document on the destination, named by the title (printable
+  // ASCII, at most kJobTitleLength characters: what the spooler lists), and gives its number.
+  // The text is laid out with page margins and a pitch that fit 80 columns on A4 and Letter.
+  virtual SpoolerReply createJob(const std::string& destination, const std::string& title,
+                                 int& jobId) = 0;
   // Starts sending the job's one document; its bytes follow through writeDocument.
   virtual SpoolerReply startDocument(const std::string& destination, int jobId) = 0;
   virtual SpoolerReply writeDocument(const std::uint8_t* bytes, std::size_t size) = 0;

@@ -1,7 +1,9 @@
-// The spooler printer port: opens a job at the first byte, streams the bytes in chunks, ends the
-// job when the program waits, and follows finished jobs until the spooler has printed them.
+// The spooler printer port: reaches the spooler at the first byte, creates the job once its title
+// (the first line) is known, streams the bytes in chunks, ends the job when the program waits, and
+// follows finished jobs until the spooler has printed them.
 #include "platform/spooler/spooler_printer_port.h"
 
+#include <string>
 #include <utility>
 
 #include "console/frontend.h"
@@ -11,6 +13,39 @@ namespace {
 
 // Finished jobs followed at once; an older one is no longer asked about.
 constexpr std::size_t kFollowedJobs = 8;
+// The title of a job whose text has no line but blanks.
+constexpr const char* kUntitled = "korvane";
+
+bool isLineEnd(std::uint8_t byte) {
+  return byte == '\r' || byte == '\n';
+}
+
+// The title of a job that starts with the text: its first line holding more than blanks, trimmed,
+// with each byte outside 32..126 a blank (the title reaches the spooler's list and the names of
+// files a PDF queue writes), cut to kJobTitleLength; empty when no line holds more than blanks.
+std::string titleOf(const std::vector<std::uint8_t>& text) {
+  std::string line;
+  for (const std::uint8_t byte : text) {
+    const bool lineEnd = isLineEnd(byte);
+    if (lineEnd && line.find_first_not_of(' ') != std::string::npos) break;
+    if (lineEnd) {
+      line.clear();
+    } else {
+      line += byte >= 32 && byte <= 126 ? static_cast<char>(byte) : ' ';
+    }
+  }
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  line = line.substr(first, kJobTitleLength);
+  return line.substr(0, line.find_last_not_of(' ') + 1);
+}
+
+// Whether the gathered text decides the job's title: a line with more than blanks has just ended,
+// or the text fills a chunk and must go out under some title.
+bool titleIsKnown(const std::vector<std::uint8_t>& text) {
+  if (text.size() >= kSpoolerChunkBytes) return true;
+  return !text.empty() && isLineEnd(text.back()) && !titleOf(text).empty();
+}
 
 // Before a job exists, an absent spooler or a destination that takes nothing is a printer that
 // is off or out of paper.
@@ -65,6 +100,10 @@ PrinterStatus SpoolerPrinterPort::sendByte(std::uint8_t byte) {
     if (status != PrinterStatus::kReady) return status;
   }
   gathered_.push_back(byte);
+  if (jobId_ == 0 && titleIsKnown(gathered_)) {
+    const PrinterStatus status = startJob();
+    if (status != PrinterStatus::kReady) return status;
+  }
   if (gathered_.size() < kSpoolerChunkBytes) return PrinterStatus::kReady;
   const PrinterStatus status = writeGathered();
   if (status != PrinterStatus::kReady) cancelJob();
@@ -73,7 +112,8 @@ PrinterStatus SpoolerPrinterPort::sendByte(std::uint8_t byte) {
 
 void SpoolerPrinterPort::endJob() {
   if (!open_) return;
-  PrinterStatus status = writeGathered();
+  PrinterStatus status = jobId_ == 0 ? startJob() : PrinterStatus::kReady;
+  if (status == PrinterStatus::kReady) status = writeGathered();
   if (status == PrinterStatus::kReady) {
     status = duringJob(heard(link_->finishDocument(destination_)));
   }
@@ -90,24 +130,33 @@ void SpoolerPrinterPort::endJob() {
   link_->disconnect();
 }
 
+// Everything that can tell at the first byte that nothing will print: the spooler, its default
+// destination, an earlier job that failed.
 PrinterStatus SpoolerPrinterPort::openJob() {
   PrinterStatus status = beforeJob(heard(link_->connect()));
   if (status == PrinterStatus::kReady) status = checkDestination();
   if (status == PrinterStatus::kReady) status = checkEarlierJobs();
-  if (status == PrinterStatus::kReady) {
-    status = beforeJob(heard(link_->createJob(destination_, jobId_)));
-  }
   if (status != PrinterStatus::kReady) {
-    jobId_ = 0;
     link_->disconnect();
     return status;
   }
-  status = duringJob(heard(link_->startDocument(destination_, jobId_)));
+  open_ = true;
+  return status;
+}
+
+// Creates the job under its title and starts its document; on a fault the gathered bytes go with
+// the job.
+PrinterStatus SpoolerPrinterPort::startJob() {
+  std::string title = titleOf(gathered_);
+  if (title.empty()) title = kUntitled;
+  PrinterStatus status = beforeJob(heard(link_->createJob(destination_, title, jobId_)));
   if (status != PrinterStatus::kReady) {
+    jobId_ = 0;  // no job to cancel
     cancelJob();
     return status;
   }
-  open_ = true;
+  status = duringJob(heard(link_->startDocument(destination_, jobId_)));
+  if (status != PrinterStatus::kReady) cancelJob();
   return status;
 }
 

@@ -24,9 +24,11 @@ class SpoolerPrinterPort : public PrinterPort {
   SpoolerPrinterPort(const SpoolerPrinterPort&) = delete;
   SpoolerPrinterPort& operator=(const SpoolerPrinterPort&) = delete;
 
-  // The first byte after a finished job opens a new one on the default destination: a spooler
-  // that cannot be reached, no default destination, or one stopped or refusing jobs give
-  // kPaperOut; no answer in time kTimeout; a refused or broken job kIoError, and that job is
+  // The first byte after a finished job opens a new one on the default destination; the job is
+  // created, titled by its first line holding more than blanks, once that line has ended (or a
+  // chunk is full). A spooler that cannot be reached, no default destination, or one stopped or
+  // refusing jobs give kPaperOut (at the first byte; a job refused at its creation, at the
+  // line's end); no answer in time kTimeout; a refused or broken job kIoError, and that job is
   // cancelled. Blocks only for the link's bounded waits. Throws ProgramEnded, the job cancelled,
   // when the user ends the program while it waits (SpoolerWaits::endRequested).
   PrinterStatus send(std::uint8_t byte) override;
@@ -41,13 +43,14 @@ class SpoolerPrinterPort : public PrinterPort {
   SpoolerReply heard(SpoolerReply reply);
   [[noreturn]] void endProgram();
   PrinterStatus openJob();
+  PrinterStatus startJob();
   PrinterStatus checkDestination();
   PrinterStatus checkEarlierJobs();
   PrinterStatus writeGathered();
   void cancelJob();
 
   std::unique_ptr<SpoolerLink> link_;
-  bool open_ = false;
+  bool open_ = false;  // the spooler is reached for this job; jobId_ is 0 until it is created
   std::string destination_;
   int jobId_ = 0;
   std::vector<std::uint8_t> gathered_;

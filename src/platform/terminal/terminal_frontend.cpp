@@ -98,7 +98,11 @@ void TerminalFrontend::show(const Display& display) {
 void TerminalFrontend::paint() {
   // Handed back for a stop: the picture is drawn whole when the program has the terminal again.
   if (!terminalIsOurs()) return;
-  writeTerminal(fullRedraw_ ? paintAll(wanted_) : paintChanges(shown_, wanted_));
+  if (fullRedraw_) {
+    const TerminalSize size = terminalSize();
+    origin_ = centredOrigin(size.columns, size.rows);
+  }
+  writeTerminal(fullRedraw_ ? paintAll(wanted_, origin_) : paintChanges(shown_, wanted_, origin_));
   shown_ = wanted_;
   fullRedraw_ = false;
 }
@@ -114,11 +118,7 @@ void TerminalFrontend::handleRedraw() {
 void TerminalFrontend::waitUntilBigEnough() {
   for (TerminalSize size = terminalSize(); terminalIsOurs() && !size.fits();
        size = terminalSize()) {
-    // One line, cut to the width so that it cannot wrap.
-    const std::string message = "korvane: " + tooSmallMessage(size);
-    writeTerminal("\x1b[0m\x1b[H\x1b[2J" +
-                  message.substr(0, size.columns > 0 ? static_cast<std::size_t>(size.columns)
-                                                     : std::string::npos));
+    writeTerminal(paintTooSmall(size.columns, size.rows));
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeDescriptor(), POLLIN, 0}};
     if (::poll(fds, 2, -1) > 0 && fds[0].revents != 0 && terminalIsOurs()) {
       // Keys typed at a picture the user cannot see are dropped; Ctrl+C still ends the program.

@@ -27,9 +27,10 @@ class TerminalFrontend final : public Frontend {
   TerminalFrontend& operator=(const TerminalFrontend&) = delete;
 
   // Draws the cells that changed since the last show in one write (everything the first time and
-  // after a resize or a stop; nothing while continued in the background). While the
-  // terminal is smaller than 80 x 25 it shows a one-line message and blocks until it is big enough
-  // again. Throws ProgramEnded on Ctrl+C or a lost terminal then.
+  // after a resize or a stop; nothing while continued in the background), the 80 x 25 grid
+  // centred on a larger terminal with blank around it. While the terminal is smaller than 80 x 25
+  // it shows a message fitted to its size (tooSmallLines) and blocks until it is big enough again.
+  // Throws ProgramEnded on Ctrl+C or a lost terminal then.
   void show(const Display& display) override;
   // Reads and decodes what was typed, waiting in poll until a key is queued, drawing the last
   // picture anew there after a resize or a stop. While continued in the background it
@@ -61,6 +62,7 @@ class TerminalFrontend final : public Frontend {
   ScreenCells shown_;       // what the terminal shows
   bool shownOnce_ = false;  // wanted_ holds a picture
   bool fullRedraw_ = true;  // the terminal's picture is unknown: clear and draw all
+  GridOrigin origin_;       // where the grid stands, fixed at each full redraw
   bool active_ = true;
   bool ended_ = false;   // endRequested found Ctrl+C or a lost terminal
   std::string pending_;  // the start of an escape sequence whose tail may still come

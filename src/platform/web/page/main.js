@@ -5,6 +5,7 @@ import createKorvane from './korvane.js';
 import { mountFolder } from './files.js';
 import { screenElement, setState } from './helpers.js';
 import { listenToKeys } from './keys.js';
+import { keepOfflineCopy } from './offline.js';
 import { pageInterface } from './page_interface.js';
 
 const canvas = screenElement();
@@ -45,15 +46,19 @@ function stopped(what) {
   document.getElementById('ended').hidden = false;
 }
 
-createKorvane({
+const settings = {
   korvanePage: page.program,
-  // The driver-file folder is loaded from IndexedDB and made current before the program starts.
-  preRun: [(program) => {
-    program.addRunDependency('korvane-drivers');
-    mountFolder(program.FS, () => program.removeRunDependency('korvane-drivers'));
+  // The driver-file folder is loaded from IndexedDB and made current before the program starts;
+  // begun while the WebAssembly compiles (preInit, not preRun, which waits for it). The settings
+  // are the program's module object itself, so FS is on them by then.
+  preInit: [() => {
+    settings.addRunDependency('korvane-drivers');
+    mountFolder(settings.FS, () => settings.removeRunDependency('korvane-drivers'));
   }],
   onAbort: stopped,
-}).then((program) => {
+};
+keepOfflineCopy();
+createKorvane(settings).then((program) => {
   keyboard.connect(program);
   canvas.focus();
 }, (error) => stopped(String(error)));

@@ -1,6 +1,6 @@
-// What the tests' own print servers share: shell lines, small files, processes started and
-// stopped by id, a free loopback port and a wait that blocks until a file in some folders is
-// written.
+// What the tests' own servers (a cupsd, an emulated printer) need: processes started and
+// stopped by id with their output in a log, a free loopback port and waits that block until a
+// file in some folders is written.
 #pragma once
 
 #include <sys/types.h>
@@ -11,14 +11,6 @@
 #include <vector>
 
 namespace korvane::testing {
-
-// Runs a shell line; its exit status (-1 when it did not exit), with what it wrote to standard
-// output and standard error in *output.
-int shell(const std::string& line, std::string* output = nullptr);
-
-std::string readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, const std::string& text,
-               std::filesystem::perms perms);
 
 // Starts the program (argv[0] a full path) with standard input from /dev/null and both outputs
 // to the log file; its process id, or 0 when it could not be started.
@@ -43,5 +35,10 @@ class FolderWatch {
  private:
   int fd_;
 };
+
+// Blocks until the folder holds a non-empty file of that name, or the time passes (false then):
+// for writers that claim the name empty first and rename the whole file over it.
+bool waitForFile(const std::filesystem::path& folder, const std::string& name,
+                 std::chrono::seconds limit);
 
 }  // namespace korvane::testing

@@ -1,5 +1,5 @@
 // Starting and waiting for child processes in the end-to-end tests.
-#include "child_process.h"
+#include "support/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,6 +1,6 @@
 // The trickling spooler's thread: it takes connections, reads and forgets what they send, and at
 // every pause sends each of them the next byte of an answer whose header never ends.
-#include "trickling_spooler.h"
+#include "support/trickling_spooler.h"
 
 #include <fcntl.h>
 #include <poll.h>

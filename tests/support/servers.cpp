@@ -1,6 +1,6 @@
-// Shell lines through popen, files through streams, processes through posix_spawn, the free port
-// from a socket bound to port 0, and the folder wait on inotify.
-#include "spooler_test_tools.h"
+// Processes through posix_spawn, the free port from a socket bound to port 0, and the folder wait
+// on inotify.
+#include "support/servers.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -14,10 +14,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-
 extern char** environ;
 
 namespace korvane::testing {
@@ -25,28 +21,6 @@ namespace korvane::testing {
 namespace fs = std::filesystem;
 
 constexpr int kStopMs = 10000;
-
-int shell(const std::string& line, std::string* output) {
-  FILE* pipe = popen((line + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return -1;
-  std::string text;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-  const int status = pclose(pipe);
-  if (output != nullptr) *output = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::string& text, fs::perms perms) {
-  std::ofstream(path, std::ios::binary) << text;
-  fs::permissions(path, perms);
-}
 
 pid_t spawnLogged(const std::vector<std::string>& argv, const fs::path& log) {
   std::vector<char*> args;
@@ -103,6 +77,17 @@ bool FolderWatch::wait(std::chrono::steady_clock::time_point deadline) const {
   if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
   char events[4096];
   while (read(fd_, events, sizeof events) > 0) {
+  }
+  return true;
+}
+
+bool waitForFile(const std::filesystem::path& folder, const std::string& name,
+                 std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const FolderWatch watch({folder});
+  std::error_code error;
+  while (std::filesystem::file_size(folder / name, error) == 0 || error) {
+    if (!watch.wait(deadline)) return false;
   }
   return true;
 }

@@ -1,0 +1,3 @@
+// Reaches the checked arithmetic through the number texts' own root, whose link leads back into
+// src/.
+#include "numtext/../arith/checked.h"

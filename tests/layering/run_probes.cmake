@@ -1,0 +1,35 @@
+# One library's layering test: one source including every header it must see builds, and a source
+# including any header it must not see fails to compile for want of that header.
+#   cmake -DPROBES=<library>.cmake -DWORK=<empty folder> -P run_probes.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/compile_probe.cmake)
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(faults)
+
+set(text "")
+foreach(header ${seen})
+  string(APPEND text "#include \"${header}\"\n")
+endforeach()
+file(WRITE ${WORK}/seen.cpp "${text}")
+korvane_compile(${WORK}/seen.cpp status said)
+if(NOT status EQUAL 0)
+  list(APPEND faults "these should build, and do not:\n${text}${said}")
+endif()
+
+foreach(header ${unseen})
+  string(MAKE_C_IDENTIFIER ${header} name)
+  file(WRITE ${WORK}/${name}.cpp "#include \"${header}\"\n")
+  korvane_compile(${WORK}/${name}.cpp status said)
+  string(FIND "${said}" "${header}" named)
+  if(status EQUAL 0 OR named EQUAL -1 OR NOT said MATCHES "No such file|not found")
+    list(APPEND faults "#include \"${header}\" should fail for want of the header, and:\n${said}")
+  endif()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n" shown)
+  message(FATAL_ERROR "${shown}")
+endif()
+list(LENGTH seen seen_count)
+list(LENGTH unseen unseen_count)
+message("${seen_count} libraries seen, ${unseen_count} not seen, as the links say")

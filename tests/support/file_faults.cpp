@@ -1,0 +1,99 @@
+// File-size limits through setrlimit, private mount namespaces through unshare(1), mounts and
+// the immutable flag through their system calls.
+#include "support/file_faults.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "support/shell.h"
+#include "support/temporary_folder.h"
+
+namespace korvane::testing {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kInsideVariable = "KORVANE_PRIVATE_MOUNTS";
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+  ::getrlimit(RLIMIT_FSIZE, &old_);
+  oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{bytes, old_.rlim_max};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  ::setrlimit(RLIMIT_FSIZE, &old_);
+  ::signal(SIGXFSZ, oldHandler_);
+}
+
+namespace {
+
+// The reason a GoogleTest run's output gives for its skip (what follows its "Skipped" line), or the
+// whole output when it gives none.
+std::string skipReason(const std::string& output) {
+  const std::string mark = ": Skipped\n";
+  const std::size_t from = output.find(mark);
+  const std::size_t to = output.find("\n[  SKIPPED ]", from);
+  if (from == std::string::npos || to == std::string::npos) return output;
+  const std::string reason = output.substr(from + mark.size(), to - from - mark.size());
+  return reason.substr(0, reason.find_last_not_of('\n') + 1);
+}
+
+}  // namespace
+
+fs::path privateMountFolder() {
+  const char* folder = std::getenv(kInsideVariable);
+  return folder == nullptr ? fs::path() : fs::path(folder);
+}
+
+OuterRun runInPrivateMounts(const std::string& test) {
+  if (std::getenv(kInsideVariable) != nullptr) return {true, false, 0, ""};
+  const ShellRun probe = runShell("unshare -m --propagation private true");
+  if (probe.status != 0) {
+    return {false, true, probe.status,
+            "cannot make a private mount namespace here (needs root): " + probe.output};
+  }
+  const TemporaryFolder folder("mounts");
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const ShellRun inner =
+      runShell(std::string(kInsideVariable) + "=" + quoted(folder.path().string()) +
+               " unshare -m --propagation private " + quoted(self) + " --gtest_filter=" + test);
+  OuterRun run{false, false, inner.status, inner.output};
+  run.skipped = run.status == 0 && run.output.find("[  SKIPPED ]") != std::string::npos;
+  if (run.skipped) run.output = "inside a private mount namespace: " + skipReason(run.output);
+  if (run.status == 0 && !run.skipped &&
+      run.output.find("[  PASSED  ] 1 test.") == std::string::npos) {
+    run.status = -1;
+    run.output = "the run inside the namespace did not run this test:\n" + run.output;
+  }
+  return run;
+}
+
+fs::path mountTmpfs(const std::string& name, const std::string& options) {
+  const fs::path point = privateMountFolder() / name;
+  fs::create_directories(point);
+  if (::mount("korvane-test", point.c_str(), "tmpfs", 0, options.c_str()) != 0) return {};
+  return point;
+}
+
+bool remountReadOnly(const fs::path& point) {
+  return ::mount(nullptr, point.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+bool setImmutable(const fs::path& path, bool immutable) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
+
+}  // namespace korvane::testing

@@ -1,0 +1,243 @@
+#!/usr/bin/python3
+"""The page as a site: what scripts/web sends (compressed where the browser asks), the offline
+copy the service worker keeps and how a newer build replaces it, the manifest and its icons, the
+guide under the page's policy, and the words the page says instead of running when opened as a
+file or framed by another site."""
+import functools
+import gzip
+import http.server
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+import urllib.request
+
+from selenium.webdriver.common.by import By
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import ROOT, SITE, Browser, Server  # noqa: E402
+from pictures import displayed_picture, replay_picture  # noqa: E402
+
+SEAL = os.path.join(ROOT, "src", "platform", "web", "seal_site.py")
+WORKER = os.path.join(ROOT, "src", "platform", "web", "service_worker.js")
+
+
+class PlainServer:
+    """A static host that sends the files and nothing else: no policy, no frame rule."""
+
+    def __init__(self, folder):
+        handler = functools.partial(Quiet, directory=folder)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.origin = f"http://127.0.0.1:{self.server.server_port}"
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, format, *args):
+        pass
+
+
+def fetch(address, accept_encoding=None):
+    request = urllib.request.Request(address)
+    if accept_encoding is not None:
+        request.add_header("Accept-Encoding", accept_encoding)
+    with urllib.request.urlopen(request) as response:
+        return response.headers, response.read()
+
+
+def png_size(data):
+    assert data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR"
+    return struct.unpack(">II", data[16:24])
+
+
+class SiteTest(unittest.TestCase):
+    def setUp(self):
+        self.browser = Browser()
+        self.driver = self.browser.driver
+        self.servers = []
+        self.as_file = False
+
+    def tearDown(self):
+        try:
+            errors = [entry["message"] for entry in self.driver.get_log("browser")
+                      if entry["level"] == "SEVERE" and not self.expected_error(entry)]
+            self.assertEqual(errors, [])
+        finally:
+            self.browser.quit()
+            for server in self.servers:
+                server.stop()
+
+    def expected_error(self, entry):
+        # Opened as a file, the browser refuses the modules the page names before it stops.
+        return self.as_file and ("blocked by CORS policy" in entry["message"]
+                                 or "net::ERR_FAILED" in entry["message"])
+
+    def serve(self, folder=SITE):
+        server = Server(folder)
+        self.servers.append(server)
+        return server
+
+    def fetched(self, name):
+        return self.driver.execute_script(f"return await (await fetch('{name}')).text()")
+
+    def title_shown(self):
+        """The page's displayed canvas, reduced to 640 x 200, is the title screen."""
+        self.browser.wait_for_state("key")
+        with tempfile.TemporaryDirectory() as folder:
+            self.assertEqual(displayed_picture(self.driver), replay_picture("", folder))
+        self.assertTrue(self.driver.execute_script(
+            "return performance.getEntriesByName('korvane-title').length === 1"))
+
+    def test_compressed_files_are_sent_where_the_browser_accepts_them(self):
+        server = self.serve()
+        with open(os.path.join(SITE, "korvane.wasm"), "rb") as file:
+            wasm = file.read()
+        cases = [("br, gzip", "br"), ("gzip, deflate", "gzip"), ("gzip;q=0, br", "br"),
+                 ("br;q=0, gzip;q=0.5", "gzip"), ("identity", None), ("", None),
+                 ("br;q=0, gzip;q=0", None), (None, None)]
+        for accept, coding in cases:
+            with self.subTest(accept=accept):
+                headers, body = fetch(server.address + "korvane.wasm", accept)
+                self.assertEqual(headers["Content-Encoding"], coding)
+                self.assertEqual(headers["Content-Type"], "application/wasm")
+                self.assertEqual(headers["Vary"], "Accept-Encoding")
+                self.assertIn("frame-ancestors 'none'", headers["Content-Security-Policy"])
+                self.assertEqual(int(headers["Content-Length"]), len(body))
+                if coding == "br":
+                    body = subprocess.run(["brotli", "-d", "-c"], input=body, check=True,
+                                          capture_output=True).stdout
+                elif coding == "gzip":
+                    body = gzip.decompress(body)
+                self.assertEqual(body, wasm)
+        # The address of the folder itself is its index.html, compressed too.
+        headers, body = fetch(server.address, "gzip")
+        self.assertEqual((headers["Content-Encoding"], headers["Content-Type"]),
+                         ("gzip", "text/html"))
+        with open(os.path.join(SITE, "index.html"), "rb") as file:
+            self.assertEqual(gzip.decompress(body), file.read())
+
+    def test_the_manifest_names_the_program_and_its_icons(self):
+        server = self.serve()
+        self.driver.get(server.address)
+        self.browser.wait_for_state("key")
+        manifest = self.driver.execute_cdp_cmd("Page.getAppManifest", {})
+        self.assertEqual(manifest["errors"], [])
+        data = json.loads(manifest["data"])
+        self.assertEqual((data["name"], data["short_name"], data["display"]),
+                         ("korvane", "korvane", "standalone"))
+        sizes = {}
+        for icon in data["icons"]:
+            _, image = fetch(server.address + icon["src"])
+            sizes[icon["sizes"]] = png_size(image)
+        self.assertEqual(sizes, {"192x192": (192, 192), "512x512": (512, 512)})
+
+    def test_after_one_visit_the_page_starts_without_its_server(self):
+        server = self.serve()
+        self.driver.get(server.address)
+        self.browser.wait_for_state("key")
+        self.browser.wait(lambda: self.driver.execute_script(
+            "return navigator.serviceWorker.controller !== null"))
+        server.stop()
+        self.servers.remove(server)
+        with self.assertRaises(OSError):
+            fetch(server.address)
+        self.driver.refresh()
+        self.title_shown()
+        self.driver.find_element(By.ID, "screen").send_keys(" 5")
+        self.browser.wait_for_state("key")
+
+    def test_a_new_build_is_offered_and_taken_on_reload(self):
+        with tempfile.TemporaryDirectory() as folder:
+            site = os.path.join(folder, "site")
+            shutil.copytree(SITE, site)
+            server = self.serve(site)
+            self.driver.get(server.address)
+            self.browser.wait_for_state("key")
+            self.browser.wait(lambda: self.driver.execute_script(
+                "return navigator.serviceWorker.controller !== null"))
+            old = self.driver.execute_script("return (await caches.keys()).join()")
+            with open(os.path.join(site, "page.css"), encoding="utf-8") as file:
+                old_css = file.read()
+            # A new build: one file changed, the site sealed again.
+            with open(os.path.join(site, "page.css"), "a", encoding="utf-8") as file:
+                file.write("/* a new build */\n")
+            subprocess.run(["/usr/bin/python3", SEAL, WORKER, site], check=True)
+            self.driver.refresh()
+            self.browser.wait_for_state("key")
+            notice = self.driver.find_element(By.ID, "update")
+            self.browser.wait(notice.is_displayed)
+            self.assertEqual(notice.text, "A new version is ready.\nReload")
+            # The old build still runs until the user chooses.
+            self.assertEqual(self.fetched("page.css"), old_css)
+            self.driver.find_element(By.ID, "update-reload").click()
+            self.browser.wait(lambda: self.driver.execute_script(
+                "return (await caches.keys()).join()") not in ("", old))
+            self.assertEqual(len(self.driver.execute_script("return await caches.keys()")), 1)
+            self.browser.wait_for_state("key")
+            self.assertFalse(self.driver.find_element(By.ID, "update").is_displayed())
+            self.assertEqual(self.fetched("page.css"), old_css + "/* a new build */\n")
+
+    def test_the_guide_shows_its_pictures_under_the_pages_policy(self):
+        server = self.serve()
+        self.driver.get(server.address)
+        self.browser.wait_for_state("key")
+        links = [link.get_attribute("href")
+                 for link in self.driver.find_elements(By.CSS_SELECTOR, "a[href$='guide.html']")]
+        self.assertEqual(links, [server.address + "guide.html"] * 2)  # the panel, "How to use"
+        self.driver.get(server.address + "guide.html")
+        self.browser.wait(lambda: self.driver.execute_script(
+            "return [...document.images].every((image) => image.complete)"))
+        widths = self.driver.execute_script(
+            "return [...document.images].map((image) => image.naturalWidth)")
+        self.assertEqual(widths, [640, 640, 640])
+        self.assertEqual(self.driver.find_element(By.TAG_NAME, "h1").text, "korvane user's guide")
+        self.assertEqual(self.driver.execute_script(
+            "return getComputedStyle(document.body).fontFamily"), "sans-serif")
+
+    def test_opened_as_a_file_the_page_says_it_must_be_served(self):
+        self.as_file = True
+        self.driver.get("file://" + os.path.join(SITE, "index.html"))
+        self.browser.wait(lambda: self.browser.state() == "refused")
+        text = self.driver.find_element(By.TAG_NAME, "body").text
+        self.assertIn("The page must be served by a web server.", text)
+        self.assertIn("run scripts/web and open the address it prints", text)
+        self.assertEqual(self.driver.find_elements(By.ID, "screen"), [])
+
+    def test_framed_by_another_site_the_page_refuses_to_run(self):
+        host = PlainServer(SITE)  # a static host sends no frame rule
+        self.servers.append(host)
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "index.html"), "w", encoding="utf-8") as file:
+                file.write(f'<!DOCTYPE html><link rel="icon" href="{host.origin}/favicon.svg">'
+                           f'<iframe src="{host.origin}/"></iframe>')
+            other = PlainServer(folder)
+            self.servers.append(other)
+            self.driver.get(other.origin + "/")
+            self.driver.switch_to.frame(self.driver.find_element(By.TAG_NAME, "iframe"))
+            self.browser.wait(lambda: self.browser.state() == "refused")
+            self.assertEqual(self.driver.find_element(By.TAG_NAME, "body").text,
+                             "korvane does not run inside another site's page.\n"
+                             "Open korvane on its own")
+            self.assertEqual(self.driver.execute_script(
+                "return performance.getEntriesByName('korvane-title').length"), 0)
+            link = self.driver.find_element(By.TAG_NAME, "a")
+            self.assertEqual((link.get_attribute("href"), link.get_attribute("target")),
+                             (host.origin + "/", "_top"))
+            self.driver.switch_to.default_content()
+        # Served on its own by the same host, it runs.
+        self.driver.get(host.origin + "/")
+        self.title_shown()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
