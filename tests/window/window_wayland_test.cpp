@@ -246,8 +246,11 @@ TEST(WindowUnderWayland, TakesKeysShowsThePictureGoesFullScreenAndBackAndClosesW
   ChildOptions options;
   options.argv = {KORVANE_PROGRAM, "--window"};
   options.folder = folder.path().string();
+  // In the sanitizer build, no leak check: under Wayland SDL shows the window through Mesa's
+  // OpenGL and draws its frame with libdecor's plugin, which leave allocations behind in libraries
+  // unloaded before the check can name them. The test under X checks korvane's own.
   options.setEnv = {"XDG_RUNTIME_DIR=" + runtime.path().string(), "WAYLAND_DISPLAY=wayland-korvane",
-                    "LSAN_OPTIONS=print_suppressions=0:suppressions=" KORVANE_LSAN_SUPPRESSIONS};
+                    "LSAN_OPTIONS=detect_leaks=0"};
   options.unsetEnv = {"DISPLAY", "SDL_VIDEODRIVER", "LPDEST", "PRINTER"};
   options.stderrPath = (folder.path() / ".err").string();
   const pid_t korvane = startChild(options);
