@@ -32,8 +32,9 @@ constexpr const char* kInstall =
 constexpr const char* kToolPath = "export PATH=\"$PATH:/usr/sbin:/sbin\"; ";
 
 // The test printer. It names itself when CUPS lists its backends; given a job it copies it to
-// OUT/<job number>, or, as MODE says, pretends to be offline or out of paper (exit 4, which stops
-// the queue) or fails the job (exit 1, which aborts it under the queue's error policy).
+// OUT/<job number>, with the job's title beside it in OUT/<job number>.title, or, as MODE says,
+// pretends to be offline or out of paper (exit 4, which stops the queue) or fails the job (exit 1,
+// which aborts it under the queue's error policy).
 constexpr const char* kBackend = R"sh(#!/bin/sh
 if [ $# -eq 0 ]; then
   echo 'direct korvanetest "Unknown" "korvane test printer"'
@@ -45,6 +46,7 @@ case "$(cat 'MODE' 2>/dev/null)" in
   failing) echo "ERROR: the test printer fails this job" >&2; exit 1 ;;
 esac
 job="OUT/$(printf '%06d' "$1")"
+printf '%s' "$3" > "$job.title"
 cat ${6:+"$6"} > "$job.part" && mv "$job.part" "$job"
 )sh";
 
@@ -126,15 +128,26 @@ bool PrivateSpooler::waitFor(const std::function<bool()>& condition) const {
   return true;
 }
 
-std::vector<std::string> PrivateSpooler::printed() const {
+// The files of the jobs the printer has written whole, in the order of job numbers.
+std::vector<fs::path> PrivateSpooler::jobFiles() const {
   std::vector<fs::path> jobs;
   for (const fs::directory_entry& entry : fs::directory_iterator(root_ / "out")) {
-    if (entry.path().extension() != ".part") jobs.push_back(entry.path());
+    if (entry.path().extension().empty()) jobs.push_back(entry.path());
   }
   std::sort(jobs.begin(), jobs.end());
+  return jobs;
+}
+
+std::vector<std::string> PrivateSpooler::printed() const {
   std::vector<std::string> contents;
-  for (const fs::path& job : jobs) contents.push_back(readFile(job));
+  for (const fs::path& job : jobFiles()) contents.push_back(readFile(job));
   return contents;
+}
+
+std::vector<std::string> PrivateSpooler::titles() const {
+  std::vector<std::string> titles;
+  for (const fs::path& job : jobFiles()) titles.push_back(readFile(job.string() + ".title"));
+  return titles;
 }
 
 void PrivateSpooler::start() {

@@ -43,12 +43,15 @@ class PrivateSpooler {
   bool waitFor(const std::function<bool()>& condition) const;
   // Every job the printer has written, in the order of job numbers.
   std::vector<std::string> printed() const;
+  // The title of each of those jobs, as the spooler handed it to the printer.
+  std::vector<std::string> titles() const;
 
  private:
   void start();
   void writeFiles() const;
   bool waitUntilRunning();
   void fail(const std::string& why);
+  std::vector<std::filesystem::path> jobFiles() const;
 
   std::filesystem::path root_;
   pid_t pid_ = 0;

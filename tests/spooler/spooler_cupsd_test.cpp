@@ -73,7 +73,7 @@ TEST_F(RealSpooler, EachStretchOfOutputIsAJobOfItsOwn) {
 }
 
 // Waits so long that a status that came from one of them would take half a minute at least.
-const SpoolerWaits kPatient{60000, 60, 60};
+const SpoolerWaits kPatient{60000, 60};
 
 TEST_F(RealSpooler, AStoppedSpoolerIsOutOfPaperAtOnce) {
   spooler.stop();

@@ -1,8 +1,9 @@
 // korvane-replay without --printer prints through the system's spooler, as the program does: a
-// report is one job, byte for byte on a raw queue; on a driverless printer's queue it is rendered
-// as lp renders the same text with the same page options, inside half an inch of margin, with no
-// line broken, and titled by its first line; a stopped spooler or a disabled queue gives the
-// printer message at once, with the menu back and the values typed before kept.
+// report is one job, byte for byte and titled by its first line on a raw queue; on a driverless
+// printer's queue it is rendered as lp renders the same text with the same page options, inside
+// half an inch of margin, with no line broken, and titled by its first line; a stopped spooler or a
+// disabled queue gives the printer message at once, with the menu back and the values typed before
+// kept.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,20 +83,25 @@ class ReplaySpooler : public ::testing::Test {
   ReplayFolder folder;
 };
 
-TEST_F(ReplaySpooler, TheDriverAndSealedReportsAreAJobEachByteForByte) {
+TEST_F(ReplaySpooler, TheDriverAndSealedReportsAreAJobEachByteForByteTitledByTheirFirstLine) {
   // The title key of the second script is the menu's: it selects nothing.
   const ReplayResult result = folder.run(std::string(kDriverPrinted) + kSealedPrinted);
   EXPECT_EQ(result.status, 0) << result.errors;
   ASSERT_TRUE(spooler.waitFor([&] { return spooler.printed().size() >= 2; }));
   EXPECT_EQ(spooler.printed(), (std::vector<std::string>{kDriverReport, kSealedReport}));
+  EXPECT_EQ(spooler.titles(), (std::vector<std::string>{"DRIVER PARAMETERS FOR TEST",
+                                                        "SEALED ENCLOSURE DESIGN FOR WOOFER"}));
 }
 
-TEST_F(ReplaySpooler, ALoadedNameWithControlBytesReachesTheQueueAsBlanks) {
+TEST_F(ReplaySpooler, ALoadedNameWithControlBytesReachesTheQueueAndTheTitleAsBlanks) {
   folder.write("HOSTILE.DRI", kHostileFile);
   const ReplayResult result = folder.run(" 7hostile\n4\n0.35\n\n\n0.707\nnny");
   EXPECT_EQ(result.status, 0) << result.errors;
   ASSERT_TRUE(spooler.waitFor([&] { return !spooler.printed().empty(); }));
   EXPECT_EQ(spooler.printed(), (std::vector<std::string>{sealedWorkedReport(kHostileShown)}));
+  // The title too holds nothing but printable characters.
+  EXPECT_EQ(spooler.titles(), (std::vector<std::string>{"SEALED ENCLOSURE DESIGN FOR " +
+                                                        std::string(kHostileShown)}));
 }
 
 TEST_F(ReplaySpooler, AStoppedSpoolerGivesThePrinterMessage) {

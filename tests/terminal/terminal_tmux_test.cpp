@@ -443,9 +443,9 @@ TEST_F(TerminalInTmux, CtrlCEndsTheProgramWhileAPrintWaitsOnASpoolerThatTrickles
   const auto start = std::chrono::steady_clock::now();
   terminal.sendKeys("C-c");
   ASSERT_TRUE(terminal.waitForEnd());
-  // Ended at once: well before the request's deadline of 30 s, which a spooler that sends a byte
-  // every 1.5 s is never silent long enough to end sooner, and not by a printer time-out first.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+  // Before the request's deadline of 3 s, which would also end the program, but later; not by a
+  // printer time-out first.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
   EXPECT_EQ(terminal.file("output").find("ERROR HAS OCCURED"), std::string::npos);
   EXPECT_EQ(terminal.exitStatus(), 0);
   EXPECT_EQ(terminal.file("err"), "");

@@ -10,6 +10,9 @@ REPLAY = os.environ.get("KORVANE_REPLAY", os.path.join(ROOT, "build", "app", "ko
 
 # Each program pixel is read at the middle of the area it covers on the displayed canvas; the
 # canvas holds exactly the device pixels shown (its size is its displayed size times the ratio).
+# Where the smooth step stretches by little more than one, the browser's bilinear filter (its
+# weights in sixteenths) can leave a pixel's middle half its own colour and half its neighbour's:
+# such a pixel reads "?", which matches either.
 READ_CANVAS = """
 const canvas = document.getElementById('screen');
 const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
@@ -19,7 +22,8 @@ for (let y = 0; y < 200; ++y) {
   let row = '';
   for (let x = 0; x < 640; ++x) {
     const at = (line + Math.floor(((x + 0.5) * canvas.width) / 640)) * 4;
-    row += data[at] + data[at + 1] + data[at + 2] >= 3 * 128 ? '1' : '0';
+    const level = (data[at] + data[at + 1] + data[at + 2]) / 3;
+    row += level >= 144 ? '1' : level <= 111 ? '0' : '?';
   }
   rows.push(row);
 }
@@ -29,6 +33,16 @@ return rows;"""
 def displayed_picture(driver):
     """The page's displayed canvas reduced to the program's 640 x 200 pixels."""
     return driver.execute_script(READ_CANVAS)
+
+
+def same_picture(displayed, expected):
+    """The expected rows with "?" where the displayed ones cannot tell, for an assertEqual that
+    shows the rows that differ; raises AssertionError when more than 1 % of pixels are unsure."""
+    unsure = sum(row.count("?") for row in displayed)
+    if unsure > 640 * 200 // 100:
+        raise AssertionError(f"{unsure} pixels of the displayed picture are neither lit nor dark")
+    return ["".join("?" if shown == "?" else wanted for shown, wanted in zip(shown_row, row))
+            for shown_row, row in zip(displayed, expected)]
 
 
 def replay_picture(script, folder):
@@ -46,3 +60,18 @@ def replay_picture(script, folder):
     bits = data[len(header):]
     return ["".join(format(byte, "08b") for byte in bits[row * 80:(row + 1) * 80])
             for row in range(200)]
+
+
+def replay_rows(script, folder):
+    """korvane-replay's last screen for a key script as a reader hears its rows: drawings (the
+    braille cells) left out and blanks run together, as the accessibility tree gives text."""
+    keys, screen = os.path.join(folder, "rows.keys"), os.path.join(folder, "rows.txt")
+    with open(keys, "w", encoding="utf-8") as file:
+        file.write(script)
+    subprocess.run([REPLAY, "--keys", keys, "--screen", screen], cwd=folder, check=True)
+    with open(screen, encoding="utf-8") as file:
+        lines = file.read().splitlines()
+    os.remove(keys)
+    os.remove(screen)
+    return [" ".join("".join(" " if 0x2800 <= ord(c) <= 0x28FF else c for c in line).split())
+            for line in lines]

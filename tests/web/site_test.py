@@ -21,7 +21,7 @@ from selenium.webdriver.common.by import By
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import ROOT, SITE, Browser, Server  # noqa: E402
-from pictures import displayed_picture, replay_picture  # noqa: E402
+from pictures import displayed_picture, replay_picture, same_picture  # noqa: E402
 
 SEAL = os.path.join(ROOT, "src", "platform", "web", "seal_site.py")
 WORKER = os.path.join(ROOT, "src", "platform", "web", "service_worker.js")
@@ -94,7 +94,8 @@ class SiteTest(unittest.TestCase):
         """The page's displayed canvas, reduced to 640 x 200, is the title screen."""
         self.browser.wait_for_state("key")
         with tempfile.TemporaryDirectory() as folder:
-            self.assertEqual(displayed_picture(self.driver), replay_picture("", folder))
+            shown = displayed_picture(self.driver)
+            self.assertEqual(shown, same_picture(shown, replay_picture("", folder)))
         self.assertTrue(self.driver.execute_script(
             "return performance.getEntriesByName('korvane-title').length === 1"))
 

@@ -330,7 +330,7 @@ TEST_F(WindowUnderXvfb, ClosingTheWindowOrSigtermEndsAPrintThatWaitsOnASpoolerTh
   for (const bool closing : {true, false}) {
     SCOPED_TRACE(closing ? "closing the window" : "SIGTERM");
     // A byte every 0.4 s: each of libcups' own waits starts again before it is over, and the
-    // spooler is never silent for long, so only the request's cap of 30 s would end it.
+    // request's deadline (3 s) is far off when the end comes after the first.
     const std::string socket = (folder_.path() / ".spooler.sock").string();
     const TricklingSpooler spooler(socket, std::chrono::milliseconds(400));
     ASSERT_TRUE(spooler.listening());
@@ -356,8 +356,8 @@ TEST_F(WindowUnderXvfb, ClosingTheWindowOrSigtermEndsAPrintThatWaitsOnASpoolerTh
       ASSERT_EQ(::kill(korvane_, SIGTERM), 0);
     }
     EXPECT_EQ(waitChild(korvane_, kSeconds), 0) << folder_.read(".err");
-    // Well before the request's cap, which would end it with a printer time-out first.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+    // At once, not at the deadline with a printer time-out first.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     std::filesystem::remove(socket);
   }
 }

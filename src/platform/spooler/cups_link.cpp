@@ -5,12 +5,15 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/spooler/cups_library.h"
+#include "platform/spooler/name_lookup.h"
 #include "platform/spooler/socket_deadline.h"
 
 namespace korvane {
@@ -33,12 +36,8 @@ constexpr TextOption kTextLayout[] = {
     {"page-bottom", 36}, {"cpi", 12},        {"lpi", 6},
 };
 // How long libcups waits on a silent spooler before it asks onTimeout whether to go on: how soon
-// the user's end is noticed there.
+// a passed deadline or the user's end is noticed there.
 constexpr double kSilenceSeconds = 0.1;
-
-Clock::duration durationOf(double seconds) {
-  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-}
 
 class CupsLink : public SpoolerLink {
  public:
@@ -64,13 +63,18 @@ class CupsLink : public SpoolerLink {
   auto bounded(Request request);
   SpoolerReply failure() const;
   SpoolerReply exchange(ipp_t* request, const std::string& resource, ipp_t** response);
+  SpoolerReply lookUpServer(const std::string& server);
 
   SpoolerWaits waits_;
   const CupsLibrary* cups_ = nullptr;  // loaded by the first connect
   http_t* http_ = nullptr;             // open only with cups_ loaded
-  SocketDeadline cut_;                 // shuts the connection down at a request's deadlines
-  bool cutOff_ = false;                // a request's deadline passed: the connection is shut down
-  bool ended_ = false;                 // the user ended the program while the request waited
+  Clock::time_point deadline_;         // of the request under way
+  SocketDeadline cut_;                 // shuts the connection down at that deadline
+  bool timedOut_ = false;              // the request's deadline passed in a silence
+  bool cutOff_ = false;  // it passed while the spooler trickled: the connection is shut down
+  bool ended_ = false;   // the user ended the program while the request waited
+  // The spooler's addresses, when it is named by its host: libcups connects to these.
+  std::vector<http_addrlist_t> addresses_;
 };
 
 // libcups' own password callback would prompt on the terminal.
@@ -114,29 +118,32 @@ JobState jobStateOf(int ippState) {
   }
 }
 
-// libcups calls this after each stretch of silence; 0 gives up the wait. The deadlines are the
-// socket deadline's, which ends the wait by shutting the connection down.
+// libcups calls this after each stretch of silence; 0 gives up the wait.
 int CupsLink::onTimeout(http_t*, void* self) {
   CupsLink& link = *static_cast<CupsLink*>(self);
   if (link.waits_.endRequested && link.waits_.endRequested()) {
     link.ended_ = true;
     return 0;
   }
-  return 1;
+  if (Clock::now() < link.deadline_) return 1;
+  link.timedOut_ = true;
+  return 0;
 }
 
-// Runs one request on the connection within the request's deadlines: the connection is cut once
-// the spooler has sent nothing for the silence, or at the request's deadline however it trickles.
+// Runs one request on the connection within the request's deadline: libcups gives up where the
+// spooler falls silent past it, and the connection is cut where it trickles on.
 template <typename Request>
 auto CupsLink::bounded(Request request) {
+  timedOut_ = false;
   ended_ = false;
-  cut_.arm(cups_->httpGetFd(http_), durationOf(waits_.silenceSeconds),
-           Clock::now() + durationOf(waits_.requestSeconds));
+  deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(waits_.requestSeconds));
+  cut_.arm(cups_->httpGetFd(http_), deadline_);
   const auto result = request();
   if (cut_.disarm()) cutOff_ = true;
   // A spooler that trickles fast is never silent long enough for onTimeout to ask: the user's end
-  // is asked once a deadline has cut the request, so it still ends the program, not a report.
-  if (cutOff_ && waits_.endRequested && waits_.endRequested()) ended_ = true;
+  // is asked once the deadline has cut the request, so it still ends the program, not a report.
+  if ((timedOut_ || cutOff_) && waits_.endRequested && waits_.endRequested()) ended_ = true;
   return result;
 }
 
@@ -149,7 +156,11 @@ SpoolerReply CupsLink::connect() {
   const CupsLibrary& cups = *cups_;
   cups.cupsSetPasswordCB2(noPassword, nullptr);
   cutOff_ = false;
-  http_ = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
+  const std::string server = cups.cupsServer();
+  if (const SpoolerReply looked = lookUpServer(server); looked != SpoolerReply::kDone)
+    return looked;
+  http_ = cups.httpConnect2(server.c_str(), cups.ippPort(),
+                            addresses_.empty() ? nullptr : addresses_.data(), AF_UNSPEC,
                             cups.cupsEncryption(), 1, waits_.connectMs, nullptr);
   if (http_ == nullptr) return SpoolerReply::kUnreachable;
   cups.httpSetTimeout(http_, kSilenceSeconds, onTimeout, this);
@@ -159,6 +170,35 @@ SpoolerReply CupsLink::connect() {
 void CupsLink::disconnect() {
   if (http_ != nullptr) cups_->httpClose(http_);
   http_ = nullptr;
+  addresses_.clear();
+}
+
+// The addresses of a spooler named by its host, looked up within a request's deadline (libcups
+// would ask the resolver with no bound of its own); none for the local socket, a path.
+SpoolerReply CupsLink::lookUpServer(const std::string& server) {
+  addresses_.clear();
+  if (server.empty() || server.front() == '/') return SpoolerReply::kDone;
+  std::vector<sockaddr_storage> found;
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(waits_.requestSeconds));
+  switch (lookUpHost(server, cups_->ippPort(), deadline, waits_.endRequested, found)) {
+    case LookupResult::kFound:
+      break;
+    case LookupResult::kNotFound:
+      return SpoolerReply::kUnreachable;
+    case LookupResult::kNoAnswer:
+      return SpoolerReply::kNoAnswer;
+    case LookupResult::kEnded:
+      return SpoolerReply::kEnded;
+  }
+  addresses_.resize(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    std::memcpy(&addresses_[i].addr, &found[i],
+                std::min(sizeof addresses_[i].addr, sizeof found[i]));
+    addresses_[i].next = i + 1 < found.size() ? &addresses_[i + 1] : nullptr;
+  }
+  return SpoolerReply::kDone;
 }
 
 // The default as lp sees it: the user's own (lpoptions) or else the server's.
@@ -255,7 +295,7 @@ SpoolerReply CupsLink::cancelJob(int jobId) {
 // The reply for the request that just failed, from libcups' last status.
 SpoolerReply CupsLink::failure() const {
   if (ended_) return SpoolerReply::kEnded;
-  if (cutOff_) return SpoolerReply::kNoAnswer;
+  if (timedOut_ || cutOff_) return SpoolerReply::kNoAnswer;
   switch (cups_->cupsLastError()) {
     case IPP_STATUS_ERROR_NOT_FOUND:
       return SpoolerReply::kNotFound;

@@ -8,15 +8,12 @@
 
 namespace korvane {
 
-// How long the link waits: for the connection, and for each request's answer on it.
+// How long the link waits: for the connection, and for each request's whole answer on it.
 struct SpoolerWaits {
   int connectMs = 750;  // a spooler not reached by then counts as absent
-  // A spooler that sends nothing for so long during a request has not answered. One that is
-  // slow but on its way (a busy machine) is waited for.
-  double silenceSeconds = 3;
   // A request not answered whole by then is no answer, however the spooler trickles it in (each
   // of libcups' own waits starts again at every byte).
-  double requestSeconds = 30;
+  double requestSeconds = 3;
   // Asked while a request waits on a silent spooler, a few times a second, and when a deadline
   // has cut a request; true ends the wait (kEnded): the user is ending the program. So the end
   // comes within 0.1 s of silence, or at the request's deadline at the latest. Empty: never.

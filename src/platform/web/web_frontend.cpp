@@ -14,10 +14,16 @@
 
 #include "platform/image/image.h"
 #include "platform/web/keys/web_keys.h"
+#include "platform/web/reader/screen_reader.h"
 
 // The 640 x 200 bits, a row of 80 bytes after another, lit pixels set, drawn into the page.
 EM_JS(void, korvane_show_canvas, (const unsigned char* bits, int size),
       { Module.korvanePage.showCanvas(HEAPU8.subarray(bits, bits + size)); });
+
+// The screen as text for screen readers: the 25 rows, each ended by a line feed, and the graph's
+// description (empty when the screen is no graph).
+EM_JS(void, korvane_show_rows, (const char* rows, const char* graph),
+      { Module.korvanePage.showRows(UTF8ToString(rows), UTF8ToString(graph)); });
 
 // How many keys the page holds, and the next of them written to out (two bytes at most).
 EM_JS(int, korvane_key_count, (), { return Module.korvanePage.keyCount(); });
@@ -69,6 +75,10 @@ void WebFrontend::show(const Display& display) {
   shown_ = &display;
   const Canvas picture = pictureOf(display);
   korvane_show_canvas(picture.bytes(), kCanvasRowBytes * kCanvasHeight);
+  const ReaderScreen reader = readerScreen(display);
+  std::string rows;
+  for (const std::string& row : reader.rows) rows += row + '\n';
+  korvane_show_rows(rows.c_str(), reader.graph.c_str());
 }
 
 void WebFrontend::waitKeys(KeyQueue& queue) {

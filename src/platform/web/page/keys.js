@@ -36,7 +36,8 @@ function translator(program) {
 
 // Listens to the keyboard of the page. Each key text goes to typed(bytes), PrtSc to
 // screenshot(), Alt+Enter to fullScreen(). Keys pressed before connect(program) are held and
-// translated then, so what is typed while the page loads is not lost.
+// translated then, so what is typed while the page loads is not lost. press(key, code) types a
+// key from elsewhere (the touch keys) the same way.
 export function listenToKeys({ typed, screenshot, fullScreen }) {
   let translate = null;
   const early = [];
@@ -74,6 +75,11 @@ export function listenToKeys({ typed, screenshot, fullScreen }) {
     connect(program) {
       translate = translator(program);
       for (const [key, code, flags] of early.splice(0)) handle(key, code, flags);
+    },
+    // Types one key that is no key event of the keyboard (a touch key), by its key and code.
+    press(key, code) {
+      if (translate === null) early.push([key, code, 0]);
+      else handle(key, code, 0);
     },
   };
 }

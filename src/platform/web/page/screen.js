@@ -14,33 +14,44 @@ const picture = new ImageData(kWidth, kHeight);
 const pixels = new Uint32Array(picture.data.buffer);
 let titleShown = false;
 
-// The 4:3 width is reached by a whole-number prescale and one smooth step.
+// The largest 4:3 picture that fits a room of this many device pixels.
+function fitPicture(roomWidth, roomHeight) {
+  if (roomWidth * 3 > roomHeight * 4) {
+    return { width: Math.min(roomWidth, Math.floor((roomHeight * 4 + 1) / 3)), height: roomHeight };
+  }
+  return { width: roomWidth, height: Math.min(roomHeight, Math.floor((roomWidth * 3 + 2) / 4)) };
+}
+
+// As the window draws it, in two steps: whole multiples of the picture's pixels first (each pixel
+// the same block of device pixels), then one smooth stretch by less than two to fill the room at
+// 4:3, so every row of the picture is equally thick at any size.
 function paint() {
   const stage = document.getElementById('stage');
   const ratio = window.devicePixelRatio || 1;
-  const roomWidth = stage.clientWidth * ratio;
-  const roomHeight = stage.clientHeight * ratio;
-  const fit = Math.min(roomHeight / kHeight, (roomWidth * 3) / (4 * kHeight));
-  const scale = Math.max(1, Math.floor(fit));
-  const height = kHeight * scale;
-  const width = Math.round((height * 4) / 3);
+  const room = fitPicture(Math.floor(stage.clientWidth * ratio),
+                          Math.floor(stage.clientHeight * ratio));
+  const width = Math.max(1, room.width);
+  const height = Math.max(1, room.height);
   if (canvas.width !== width || canvas.height !== height) {
     canvas.width = width;
     canvas.height = height;
     canvas.style.width = width / ratio + 'px';
     canvas.style.height = height / ratio + 'px';
   }
-  const across = Math.ceil(width / kWidth);
-  if (middle.width !== kWidth * across || middle.height !== height) {
+  const across = Math.max(1, Math.floor(width / kWidth));
+  const down = Math.max(1, Math.floor(height / kHeight));
+  if (middle.width !== kWidth * across || middle.height !== kHeight * down) {
     middle.width = kWidth * across;
-    middle.height = height;
+    middle.height = kHeight * down;
   }
   const step = middle.getContext('2d');
   step.imageSmoothingEnabled = false;
-  step.drawImage(source, 0, 0, middle.width, height);
+  step.drawImage(source, 0, 0, middle.width, middle.height);
   const context = canvas.getContext('2d');
+  // Bilinear, as the window's: by less than two, every pixel keeps more than half its own
+  // colour at its middle, so nothing is lost.
   context.imageSmoothingEnabled = true;
-  context.imageSmoothingQuality = 'high';
+  context.imageSmoothingQuality = 'low';
   context.drawImage(middle, 0, 0, width, height);
 }
 

@@ -1,0 +1,62 @@
+// The touch keys under the picture, for a device without a keyboard (and on demand elsewhere):
+// each key names what it types in the key-script notation of korvane-replay (data-key), and
+// "Keyboard" brings up the device's own keyboard for names, through a text field whose characters
+// go to the program as keys.
+
+// The named keys of the strip as the browser's key and code would give them.
+const kNamed = {
+  '<Enter>': ['Enter', 'Enter'],
+  '<Bksp>': ['Backspace', 'Backspace'],
+  '<Esc>': ['Escape', 'Escape'],
+};
+
+function keyOf(name) {
+  return kNamed[name] || [name, ''];
+}
+
+function hasTouch() {
+  return navigator.maxTouchPoints > 0 || window.matchMedia('(any-pointer: coarse)').matches;
+}
+
+// Wires the strip: press(key, code) types one key; afterwards the keys go back to screen unless
+// the device keyboard's field has them.
+export function listenToTouchKeys(press, screen) {
+  const toggle = document.getElementById('touch-toggle');
+  const typing = document.getElementById('typing');
+  function showStrip(on) {
+    document.body.dataset.touchKeys = on ? 'on' : 'off';
+    toggle.setAttribute('aria-pressed', String(on));
+  }
+  showStrip(hasTouch());
+  toggle.addEventListener('click', () => {
+    showStrip(document.body.dataset.touchKeys !== 'on');
+    screen.focus();
+  });
+
+  for (const button of document.querySelectorAll('#touch-keys [data-key]')) {
+    const [key, code] = keyOf(button.dataset.key);
+    // A tap types at once: no wait for a click, no focus taken from the device keyboard's field.
+    button.addEventListener('touchstart', (event) => {
+      event.preventDefault();
+      press(key, code);
+    }, { passive: false });
+    button.addEventListener('click', () => {  // a mouse, a pen, or Enter on the focused key
+      press(key, code);
+      if (document.activeElement !== typing) screen.focus();
+    });
+  }
+
+  document.getElementById('device-keyboard').addEventListener('click', () => typing.focus());
+  // Characters arrive as the field's input (a device keyboard sends no usable key events for
+  // them); Enter and Backspace as keys, which also work in an empty field.
+  typing.addEventListener('input', () => {
+    for (const character of typing.value) press(character, '');
+    typing.value = '';
+  });
+  typing.addEventListener('keydown', (event) => {
+    const named = { Enter: '<Enter>', Backspace: '<Bksp>', Escape: '<Esc>' }[event.key];
+    if (!named) return;
+    event.preventDefault();
+    press(...keyOf(named));
+  });
+}

@@ -1,0 +1,188 @@
+#!/usr/bin/python3
+"""What the page shows, looked at: the displayed canvas read back and reduced to the program's
+640 x 200 pixels against korvane-replay's picture for the same keys, at several window sizes;
+every printable character typed by real key events; a whole design by touch taps in a phone's
+emulation; and the screen's rows as the browser's accessibility tree gives them to a reader."""
+import os
+import sys
+import tempfile
+import unittest
+
+from selenium.webdriver.common.by import By
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, Server  # noqa: E402
+from pictures import displayed_picture, replay_picture, replay_rows, same_picture  # noqa: E402
+
+TITLE = ""
+ANSWER = " 2WOO"  # a text screen, an answer half typed with its input mark
+GRAPH = " 3WOOFER\n0.4\n2\n30\n1.5\n32\n"  # item 3's response graph
+PRINTABLE = "".join(chr(code) for code in range(32, 127))
+# Taps, and the device keyboard for the name: item 2 designed and drawn.
+TAPS = ["<Enter>", "2", "Keyboard", "<Enter>", ".", "4", "<Enter>", "2", "<Enter>", "3", "0",
+        "<Enter>", "N", "N", "Y"]
+TAPPED_NAME = "WOOFER"
+TAPPED = "<Enter>2WOOFER<Enter>.4<Enter>2<Enter>30<Enter>NNY"
+
+
+def script(typed):
+    """The key script of keys typed as text (a line feed is Enter)."""
+    return typed.replace("<", "<lt>")
+
+
+class LookTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def setUp(self):
+        self.browser = Browser()
+        self.driver = self.browser.driver
+        self.folder = tempfile.TemporaryDirectory(prefix="korvane-look-test-")
+
+    def tearDown(self):
+        try:
+            errors = [entry["message"] for entry in self.driver.get_log("browser")
+                      if entry["level"] == "SEVERE"]
+            self.assertEqual(errors, [])
+        finally:
+            self.browser.quit()
+            self.folder.cleanup()
+
+    def open(self):
+        self.driver.get(self.server.address)
+        self.browser.wait_for_state("key")
+
+    def type(self, keys):
+        if keys:
+            self.driver.find_element(By.ID, "screen").send_keys(keys)
+            self.browser.wait_for_state("key")
+
+    def assert_shows(self, key_script):
+        shown = displayed_picture(self.driver)
+        self.assertEqual(shown, same_picture(shown, replay_picture(key_script, self.folder.name)))
+
+    def picture_box(self):
+        return self.driver.execute_script(
+            "const r = document.getElementById('screen').getBoundingClientRect();"
+            "return [r.left, r.top, r.width, r.height, innerWidth, innerHeight];")
+
+    def test_the_displayed_screen_is_the_programs_picture_at_any_size(self):
+        # Page sizes and pixel ratios, and the least share of the page's area the picture takes
+        # (on a portrait page the panel is below, out of the first view).
+        sizes = [(1280, 800, 1, 0.40), (800, 600, 1, 0.40), (1024, 768, 2, 0.40),
+                 (700, 900, 1, 0.40), (1920, 1080, 1, 0.40)]
+        for width, height, ratio, share in sizes:
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": False})
+            for keys in (TITLE, ANSWER, GRAPH):
+                with self.subTest(size=(width, height, ratio), keys=keys):
+                    self.open()
+                    self.type(keys)
+                    self.assert_shows(script(keys))
+                    _, _, shown_width, shown_height, page_width, page_height = self.picture_box()
+                    self.assertGreaterEqual(shown_width * shown_height,
+                                            share * page_width * page_height)
+                    self.assertAlmostEqual(shown_width / shown_height, 4 / 3, delta=0.01)
+
+    def test_every_printable_character_types_what_the_runner_shows(self):
+        self.open()
+        self.type(" 2" + PRINTABLE)  # all of them fit on the name's line, shown before Enter
+        self.assert_shows(script(" 2" + PRINTABLE))
+
+    def tap(self, element):
+        box = self.driver.execute_script(
+            "const r = arguments[0].getBoundingClientRect();"
+            "return [r.left + r.width / 2, r.top + r.height / 2];", element)
+        point = {"x": box[0], "y": box[1], "id": 1}
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                    {"type": "touchStart", "touchPoints": [point]})
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                    {"type": "touchEnd", "touchPoints": []})
+
+    def test_a_whole_design_by_touch_taps_on_a_phone(self):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                    {"enabled": True, "maxTouchPoints": 5})
+        self.open()
+        strip = self.driver.find_element(By.ID, "touch-keys")
+        self.assertTrue(strip.is_displayed())
+        _, top, width, height, page_width, _ = self.picture_box()
+        self.assertGreaterEqual(width, 0.9 * page_width)
+        # The strip lies wholly below the picture.
+        self.assertGreaterEqual(strip.rect["y"], top + height - 0.5)
+        keys = {element.get_attribute("data-key"): element
+                for element in strip.find_elements(By.CSS_SELECTOR, "[data-key]")}
+        self.assertEqual(sorted(keys), sorted(list("0123456789.-EYN") +
+                                              ["<Enter>", "<Bksp>", "<Esc>"]))
+        for name in TAPS:
+            if name == "Keyboard":
+                self.tap(self.driver.find_element(By.ID, "device-keyboard"))
+                self.browser.wait(lambda: self.driver.execute_script(
+                    "return document.activeElement.id === 'typing'"))
+                # What a device keyboard does: text inserted into the focused field.
+                self.driver.execute_cdp_cmd("Input.insertText", {"text": TAPPED_NAME})
+            else:
+                self.tap(keys[name])
+            self.browser.wait_for_state("key")
+        self.assert_shows(TAPPED)
+
+    def test_a_tap_types_on_touching_without_waiting_for_the_release(self):
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                    {"enabled": True, "maxTouchPoints": 5})
+        self.open()
+        key = self.driver.find_element(By.CSS_SELECTOR, "#touch-keys [data-key='<Enter>']")
+        box = key.rect
+        point = {"x": box["x"] + box["width"] / 2, "y": box["y"] + box["height"] / 2, "id": 1}
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                    {"type": "touchStart", "touchPoints": [point]})
+        self.browser.wait(lambda: "ENTER SELECTION (1-9)" in self.driver.find_element(
+            By.ID, "screen-text").get_attribute("textContent"))
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                                    {"type": "touchEnd", "touchPoints": []})
+        self.browser.wait_for_state("key")
+        self.assert_shows("<Enter>")
+
+    def accessible_texts(self):
+        """The names of the text in the accessibility tree, in order."""
+        tree = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})
+        return [node["name"]["value"] for node in tree["nodes"]
+                if node.get("role", {}).get("value") == "StaticText" and node.get("name")]
+
+    def test_screen_readers_get_the_rows_and_the_graph_in_words(self):
+        self.driver.execute_cdp_cmd("Accessibility.enable", {})
+        self.open()
+        for keys in (" ", " 2WOOFER\n", GRAPH):
+            with self.subTest(keys=keys):
+                if keys == GRAPH:
+                    self.open()
+                self.type(keys)
+                rows = [row for row in replay_rows(script(keys), self.folder.name) if row]
+                texts = self.accessible_texts()
+                # Every row the runner reads, in order, among the page's texts.
+                at = 0
+                for row in rows:
+                    self.assertIn(row, texts[at:], texts)
+                    at = texts.index(row, at) + 1
+        self.assertIn("Graph of the predicted bass response of WOOFER: level in dB from +10 to "
+                      "-40 upward, against frequency from 20 to 200 hertz across. VB= 1.50 FT^3 "
+                      "FB=32.0 HZ.", self.accessible_texts())
+        news = self.driver.find_element(By.ID, "screen-news")
+        self.assertEqual(news.get_attribute("aria-live"), "polite")
+        self.assertTrue(news.get_attribute("textContent").startswith(
+            "Graph of the predicted bass response of WOOFER"))
+        # Every control has a name a reader can say.
+        tree = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})
+        unnamed = [node["role"]["value"] for node in tree["nodes"]
+                   if node.get("role", {}).get("value") in ("button", "textbox", "canvas")
+                   and not node.get("name", {}).get("value")]
+        self.assertEqual(unnamed, [])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
