@@ -35,15 +35,6 @@ for (let i = 0; i < picture.data.length; i += 4) {
 context.putImageData(picture, 0, 0);
 performance.mark('drawn');
 """
-# The program keeps its WebAssembly memory to itself; the bench notes it as it is made.
-KEEP_MEMORY = """
-const instantiate = WebAssembly.instantiateStreaming;
-WebAssembly.instantiateStreaming = (...args) => instantiate(...args).then((result) => {
-  window.benchWasmMemory = Object.values(result.instance.exports)
-      .find((value) => value instanceof WebAssembly.Memory);
-  return result;
-});
-"""
 # Bytes of the page and everything it loaded: as sent (compressed, headers included) and decoded.
 BYTES = ("return performance.getEntriesByType('navigation').concat("
          "performance.getEntriesByType('resource')).reduce((n, e) => n + e.%s, 0)")
@@ -88,11 +79,30 @@ def plain_run(server):
         browser.quit()
 
 
+# Run in the page before its own scripts: notes every WebAssembly memory the page instantiates,
+# since the page keeps its program in a module of its own, out of reach of a later script.
+NOTE_WASM_MEMORY = """
+window.benchWasmMemories = [];
+for (const name of ['instantiate', 'instantiateStreaming']) {
+  const instantiate = WebAssembly[name];
+  WebAssembly[name] = function (...args) {
+    return instantiate.apply(this, args).then((result) => {
+      const instance = result.instance || result;
+      for (const value of Object.values(instance.exports)) {
+        if (value instanceof WebAssembly.Memory) window.benchWasmMemories.push(value);
+      }
+      return result;
+    });
+  };
+}
+"""
+
+
 def one_run(server, idle_seconds):
     browser = Browser(["--enable-precise-memory-info"])
     try:
         driver = browser.driver
-        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": KEEP_MEMORY})
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": NOTE_WASM_MEMORY})
         driver.get(server.address)
         browser.wait_for_state("key")
         title_ms = driver.execute_script(
@@ -111,7 +121,8 @@ def one_run(server, idle_seconds):
         browser.wait_for_state("key")
         driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
         memory = driver.execute_script(
-            "return performance.memory.usedJSHeapSize + window.benchWasmMemory.buffer.byteLength")
+            "return performance.memory.usedJSHeapSize + window.benchWasmMemories.reduce("
+            "(bytes, memory) => bytes + memory.buffer.byteLength, 0)")
         return {"title": title_ms, "wire": wire, "transfer": transfer, "menu": menu,
                 "answer": answer,
                 "memory": memory / 1024}
@@ -128,8 +139,8 @@ def main():
     for name, text in (("index.html", PLAIN_PAGE), ("draw.js", PLAIN_SCRIPT)):
         with open(os.path.join(plain_folder.name, name), "w", encoding="utf-8") as file:
             file.write(text)
-    # Served alike: the same server with the same headers.
-    shutil.copyfile(os.path.join(SITE, "_headers"), os.path.join(plain_folder.name, "_headers"))
+    # Served with the page's own headers, which web_server.py takes from the folder.
+    shutil.copy(os.path.join(SITE, "_headers"), plain_folder.name)
     server, plain_server = Server(), Server(plain_folder.name)
     runs = []
     try:

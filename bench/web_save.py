@@ -1,12 +1,12 @@
 #!/usr/bin/python3
 """How long a driver-file save takes: in the page in a headless Chromium (build-web/site, built by
 scripts/web), from the Enter that ends the file name to the program waiting at the menu again,
-the file in the browser's storage; and in the native korvane-replay (build/), a run with ten
-saves less the same run without them, over ten. Prints the median and the spread of each, in milliseconds.
-Usage: bench/web_save.py [--runs N]"""
+the file in the browser's storage; and in the native korvane-replay, a run with ten saves less
+the same run without them, over ten. Prints one line a figure for bench/run's table:
+label|target|unit|values of every save.
+Usage: bench/web_save.py [--runs N] [--replay PATH]"""
 import argparse
 import os
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -18,7 +18,6 @@ from browser import Browser, Server  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 
 MEASURED = " 1TEST\n6\n30\n36\n22\n41\n1\n45\nnn"
-REPLAY = os.path.join(ROOT, "build", "app", "korvane-replay")
 
 # Notes the time of each Enter and, at the next wait for a key, how long the program took.
 TIMER = """
@@ -52,38 +51,45 @@ def page_saves(runs):
             screen.send_keys("\n")
             browser.wait(lambda: browser.driver.execute_script(
                 "return window.saveTimes.length") == run + 1)
-        return browser.driver.execute_script("return window.saveTimes.slice(1)")[:runs]
+        return browser.driver.execute_script("return window.saveTimes")
     finally:
         browser.quit()
         server.stop()
 
 
-def replay_ms(keys, folder):
+def replay_ms(replay, keys, folder):
     script = os.path.join(folder, "keys")
     with open(script, "w", encoding="utf-8") as file:
         file.write(keys)
     start = time.perf_counter()
-    subprocess.run([REPLAY, "--keys", script], cwd=folder, check=True)
+    subprocess.run([replay, "--keys", script], cwd=folder, check=True)
     return (time.perf_counter() - start) * 1000
 
 
-def native_saves(runs):
+def native_saves(replay, runs):
     """Per save, in each of runs pairs of runs: one with ten saves less one with none, over ten."""
     saves = "".join(f"8TEST{n}\n" for n in range(10))
     times = []
     with tempfile.TemporaryDirectory(prefix="korvane-save-bench-") as folder:
         for _ in range(runs):
-            times.append((replay_ms(MEASURED + saves, folder) - replay_ms(MEASURED, folder)) / 10)
+            times.append((replay_ms(replay, MEASURED + saves, folder)
+                          - replay_ms(replay, MEASURED, folder)) / 10)
     return times
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=20)
-    runs = parser.parse_args().runs
-    for label, times in (("page", page_saves(runs + 1)), ("native", native_saves(runs))):
-        print(f"{label} save: median {statistics.median(times):.1f} ms, "
-              f"{min(times):.1f} to {max(times):.1f} ms over {len(times)} saves")
+    parser.add_argument("--replay", default=os.path.join(ROOT, "build", "app", "korvane-replay"))
+    options = parser.parse_args()
+    figures = [
+        ("Page save, Enter to the menu with the file stored", "< 100", "ms",
+         page_saves(options.runs)),
+        ("Native save (korvane-replay), per save", "", "ms",
+         native_saves(options.replay, options.runs)),
+    ]
+    for label, target, unit, times in figures:
+        print(f"{label}|{target}|{unit}|{' '.join(f'{value:.3f}' for value in times)}")
 
 
 if __name__ == "__main__":

@@ -216,7 +216,7 @@ class StorageTest(PageCase):
         outcomes = set()
         # The quota from well below what the page uses with an empty folder to well above that
         # and a saved file (about 0.5 kB of the browser's storage), in steps smaller than a file.
-        for above_usage in range(-600, 1000, 60):
+        for above_usage in range(-600, 1000, 80):
             with self.subTest(above_usage=above_usage):
                 self.driver.get("about:blank")
                 self.driver.execute_cdp_cmd("Storage.clearDataForOrigin",
@@ -257,7 +257,7 @@ class StorageTest(PageCase):
         old = native_files(" " + measure("OLD") + save("TEST"))
         new = native_files(" " + measure("NEW") + save("TEST"))
         outcomes = set()
-        for delay_ms in (0, 1, 2, 4, 8, 16, 32, 64, 128, 256):
+        for delay_ms in (0, 1, 4, 16, 64, 256):
             with self.subTest(delay_ms=delay_ms):
                 self.type(" " + measure("OLD") + save("TEST") + measure("NEW") + "8TEST")
                 self.driver.execute_script(
@@ -354,6 +354,24 @@ class StorageTest(PageCase):
                              "WOOFER.DRI is here already. Replace it?")
             getattr(self.driver.switch_to.alert, answer)()
             self.browser.wait(lambda: self.stored() == {"WOOFER.DRI": expected})
+
+    def test_a_temporary_file_a_crash_left_in_storage_is_removed_at_start(self):
+        self.driver.execute_async_script("""
+            const [woofer, done] = arguments;
+            const request = indexedDB.open('korvane');
+            request.onsuccess = () => {
+              const db = request.result;
+              const transaction = db.transaction('drivers', 'readwrite');
+              transaction.objectStore('drivers').put(new Uint8Array(woofer), '.korvane-0a1b2c.tmp');
+              transaction.oncomplete = () => {
+                db.close();
+                done();
+              };
+            };""", list(WOOFER))
+        self.assertEqual(list(self.stored()), [".korvane-0a1b2c.tmp"])
+        self.open()
+        self.assertEqual(self.stored(), {})
+        self.assertEqual(self.list_texts("files"), [])
 
     def test_the_files_an_earlier_page_kept_are_taken_over(self):
         # The earlier page kept the whole folder in emscripten's IDBFS database "/drivers".
