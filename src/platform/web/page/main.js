@@ -8,9 +8,11 @@ import { listenToKeys } from './keys.js';
 import { keepOfflineCopy } from './offline.js';
 import { listenToTouchKeys } from './touch.js';
 import { pageInterface } from './page_interface.js';
+import { listReports } from './reports.js';
 
 const canvas = screenElement();
 const page = pageInterface();
+listReports();
 
 // In full screen Esc stays the program's key (it erases an answer) where the browser lets the page
 // keep it; holding it down, or Alt+Enter, leaves full screen.
@@ -51,7 +53,7 @@ function stopped(what) {
 
 const settings = {
   korvanePage: page.program,
-  // The driver-file folder is loaded from IndexedDB and made current before the program starts;
+  // The driver-file folder is filled from storage and made current before the program starts;
   // begun while the WebAssembly compiles (preInit, not preRun, which waits for it). The settings
   // are the program's module object itself, so FS is on them by then.
   preInit: [() => {
