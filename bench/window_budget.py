@@ -1,7 +1,7 @@
 """The window's budget beside a blank SDL2 window (korvane-bench-blank-window), in the same run,
 with a plain Xlib window of the same size (korvane-bench-blank-xlib-window) for the floor:
-the time from exec to the first frame on the screen and the peak resident memory at that moment
-(korvane-bench-xstart --peak), each on a fresh Xvfb screen of its own. On a 1920 x 1080 screen
+the time from exec to the first frame on the screen, and the peak resident memory and CPU time
+at that moment (korvane-bench-xstart --peak), each on a fresh Xvfb screen of its own. On a 1920 x 1080 screen
 the window opens at 1333 x 1000, and the blank window is made that size; on an 800 x 560 screen
 the window opens at 640 x 480. Each run takes them one after another, and the budget is on
 the median of the runs' ratios, each of a window and a blank window measured side by side."""
@@ -15,7 +15,8 @@ PEAK_BUDGET = 110  # the window's peak memory, at most this % of the blank windo
 
 
 def start_and_peak(bench, name, screen, argv):
-    """Milliseconds from exec to the first lit pixel, and the peak KB then, on a fresh screen."""
+    """Milliseconds from exec to the first lit pixel, the peak KB then and the CPU milliseconds
+    used by then, on a fresh screen."""
     xvfb = native.Xvfb(bench, name, screen)
     try:
         out = subprocess.run([bench.program("bench/korvane-bench-xstart"), "--peak",
@@ -25,8 +26,8 @@ def start_and_peak(bench, name, screen, argv):
         xvfb.stop()
     if out.returncode != 0:
         raise Failed(f"{argv[0]}: {out.stderr.strip()}")
-    ms, kb = out.stdout.split()
-    return float(ms), int(kb)
+    ms, kb, cpu = out.stdout.split()
+    return float(ms), int(kb), float(cpu)
 
 
 def measure(bench):
@@ -62,6 +63,9 @@ def measure(bench):
         Figure("Start-up to a frame, plain Xlib window at 1333 x 1000", "", "ms",
                values("xlib", 0)),
         Figure("Start-up, window / blank SDL2 window", f"<= {START_BUDGET}", "%", percent(0)),
+        # The CPU time by then, which a busy machine moves far less than the time itself.
+        Figure("CPU to the title, window at 1333 x 1000", "", "ms", values("window", 2)),
+        Figure("CPU to a frame, blank SDL2 window at 1333 x 1000", "", "ms", values("blank", 2)),
         Figure("Peak RSS, window at 1333 x 1000 (title)", "", "KB", values("window", 1)),
         Figure("Peak RSS, window at 640 x 480 (title)", "", "KB", values("small", 1)),
         Figure("Peak RSS, blank SDL2 window at 1333 x 1000", "", "KB", values("blank", 1)),
