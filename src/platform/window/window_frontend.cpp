@@ -20,6 +20,7 @@
 #include "platform/window/sdl_library.h"
 #include "platform/window/window_fit.h"
 #include "platform/window/window_keys.h"
+#include "platform/window/x_errors.h"
 
 namespace korvane {
 
@@ -222,6 +223,7 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(std::string& problem) {
   sdl.setHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   sdl.setHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   sdl.setHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  passOverEventsToGoneWindows();
   if (sdl.init(SDL_INIT_VIDEO) != 0) {
     problem = sdlProblem(sdl, "cannot start SDL's video");
     return nullptr;
