@@ -5,12 +5,15 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/spooler/cups_library.h"
+#include "platform/spooler/name_lookup.h"
 #include "platform/spooler/socket_deadline.h"
 
 namespace korvane {
@@ -60,6 +63,7 @@ class CupsLink : public SpoolerLink {
   auto bounded(Request request);
   SpoolerReply failure() const;
   SpoolerReply exchange(ipp_t* request, const std::string& resource, ipp_t** response);
+  SpoolerReply lookUpServer(const std::string& server);
 
   SpoolerWaits waits_;
   const CupsLibrary* cups_ = nullptr;  // loaded by the first connect
@@ -69,6 +73,8 @@ class CupsLink : public SpoolerLink {
   bool timedOut_ = false;              // the request's deadline passed in a silence
   bool cutOff_ = false;  // it passed while the spooler trickled: the connection is shut down
   bool ended_ = false;   // the user ended the program while the request waited
+  // The spooler's addresses, when it is named by its host: libcups connects to these.
+  std::vector<http_addrlist_t> addresses_;
 };
 
 // libcups' own password callback would prompt on the terminal.
@@ -150,7 +156,11 @@ SpoolerReply CupsLink::connect() {
   const CupsLibrary& cups = *cups_;
   cups.cupsSetPasswordCB2(noPassword, nullptr);
   cutOff_ = false;
-  http_ = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
+  const std::string server = cups.cupsServer();
+  if (const SpoolerReply looked = lookUpServer(server); looked != SpoolerReply::kDone)
+    return looked;
+  http_ = cups.httpConnect2(server.c_str(), cups.ippPort(),
+                            addresses_.empty() ? nullptr : addresses_.data(), AF_UNSPEC,
                             cups.cupsEncryption(), 1, waits_.connectMs, nullptr);
   if (http_ == nullptr) return SpoolerReply::kUnreachable;
   cups.httpSetTimeout(http_, kSilenceSeconds, onTimeout, this);
@@ -160,6 +170,35 @@ SpoolerReply CupsLink::connect() {
 void CupsLink::disconnect() {
   if (http_ != nullptr) cups_->httpClose(http_);
   http_ = nullptr;
+  addresses_.clear();
+}
+
+// The addresses of a spooler named by its host, looked up within a request's deadline (libcups
+// would ask the resolver with no bound of its own); none for the local socket, a path.
+SpoolerReply CupsLink::lookUpServer(const std::string& server) {
+  addresses_.clear();
+  if (server.empty() || server.front() == '/') return SpoolerReply::kDone;
+  std::vector<sockaddr_storage> found;
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(waits_.requestSeconds));
+  switch (lookUpHost(server, cups_->ippPort(), deadline, waits_.endRequested, found)) {
+    case LookupResult::kFound:
+      break;
+    case LookupResult::kNotFound:
+      return SpoolerReply::kUnreachable;
+    case LookupResult::kNoAnswer:
+      return SpoolerReply::kNoAnswer;
+    case LookupResult::kEnded:
+      return SpoolerReply::kEnded;
+  }
+  addresses_.resize(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    std::memcpy(&addresses_[i].addr, &found[i],
+                std::min(sizeof addresses_[i].addr, sizeof found[i]));
+    addresses_[i].next = i + 1 < found.size() ? &addresses_[i + 1] : nullptr;
+  }
+  return SpoolerReply::kDone;
 }
 
 // The default as lp sees it: the user's own (lpoptions) or else the server's.
