@@ -90,15 +90,15 @@ def mark_worst(runs, mark, field):
 class Xvfb:
     """An X server of its own display number with its frame buffer in a file, for one window."""
 
-    def __init__(self, bench, name):
+    def __init__(self, bench, name, screen="1024x768"):
         self.folder = os.path.join(bench.work, f"fb{name}")
         os.mkdir(self.folder)
         self.frame_buffer = os.path.join(self.folder, "Xvfb_screen0")
         reader, writer = os.pipe()
         with open(os.path.join(bench.work, f"xvfb{name}.log"), "w") as log:
-            bench.start(["Xvfb", "-displayfd", str(writer), "-screen", "0", "1024x768x24", "-br",
-                         "-nolisten", "tcp", "-fbdir", self.folder], pass_fds=[writer],
-                        stderr=log)
+            self.process = bench.start(["Xvfb", "-displayfd", str(writer), "-screen", "0",
+                                        f"{screen}x24", "-br", "-nolisten", "tcp", "-fbdir",
+                                        self.folder], pass_fds=[writer], stderr=log)
         os.close(writer)
         with os.fdopen(reader) as numbers:
             number = numbers.readline().strip()  # the whole line, then the pipe may close
@@ -107,6 +107,11 @@ class Xvfb:
         self.display = f":{number}"
         until(10, lambda: os.path.exists(self.frame_buffer) and os.path.getsize(self.frame_buffer),
               "no Xvfb frame buffer")
+
+    def stop(self):
+        """Ends the server before the bench does."""
+        self.process.terminate()
+        self.process.wait()
 
     def env(self):
         env = without("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")

@@ -1,6 +1,7 @@
 // korvane-bench-xstart: the time from exec of the window program to its title picture on the
 // screen of an Xvfb started with -fbdir: the first pixel of the window's lit colour in the
-// server's frame buffer file. Prints the milliseconds, then ends the program.
+// server's frame buffer file. Prints the milliseconds (with --peak, then the program's peak
+// resident memory in KB at that moment), then ends the program.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -27,11 +28,32 @@ bool lit(const char* frame, std::size_t size) {
   return ::memmem(frame, size, kLit.data(), kLit.size()) != nullptr;
 }
 
+// VmHWM of the process, in KB; -1 when it cannot be read.
+long peakKb(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
+  FILE* status = std::fopen(path, "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+  }
+  std::fclose(status);
+  return kb;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool peak = argc > 1 && std::strcmp(argv[1], "--peak") == 0;
+  if (peak) {
+    --argc;
+    ++argv;
+  }
   if (argc < 4 || std::strcmp(argv[2], "--") != 0) {
-    std::fputs("usage: korvane-bench-xstart FRAMEBUFFER_FILE -- PROGRAM [ARGUMENTS...]\n", stderr);
+    std::fputs("usage: korvane-bench-xstart [--peak] FRAMEBUFFER_FILE -- PROGRAM [ARGUMENTS...]\n",
+               stderr);
     return 2;
   }
   const int fd = ::open(argv[1], O_RDONLY);
@@ -67,12 +89,17 @@ int main(int argc, char** argv) {
     ::usleep(100);
   }
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+  const long kb = peakKb(child);
   ::kill(child, SIGTERM);
   ::waitpid(child, nullptr, 0);
   if (!shown) {
     std::fputs("korvane-bench-xstart: no title picture within 10 s\n", stderr);
     return 1;
   }
-  std::printf("%.3f\n", ms);
+  if (peak) {
+    std::printf("%.3f %ld\n", ms, kb);
+  } else {
+    std::printf("%.3f\n", ms);
+  }
   return 0;
 }

@@ -81,4 +81,15 @@ bool FolderWatch::wait(std::chrono::steady_clock::time_point deadline) const {
   return true;
 }
 
+bool waitForFile(const std::filesystem::path& folder, const std::string& name,
+                 std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const FolderWatch watch({folder});
+  std::error_code error;
+  while (std::filesystem::file_size(folder / name, error) == 0 || error) {
+    if (!watch.wait(deadline)) return false;
+  }
+  return true;
+}
+
 }  // namespace korvane::testing

@@ -1,5 +1,5 @@
 // What the tests' own servers (a cupsd, an emulated printer) need: processes started and
-// stopped by id with their output in a log, a free loopback port and a wait that blocks until a
+// stopped by id with their output in a log, a free loopback port and waits that block until a
 // file in some folders is written.
 #pragma once
 
@@ -35,5 +35,10 @@ class FolderWatch {
  private:
   int fd_;
 };
+
+// Blocks until the folder holds a non-empty file of that name, or the time passes (false then):
+// for writers that claim the name empty first and rename the whole file over it.
+bool waitForFile(const std::filesystem::path& folder, const std::string& name,
+                 std::chrono::seconds limit);
 
 }  // namespace korvane::testing

@@ -3,9 +3,7 @@
 type into it, and what it shows, prints and saves is compared with what the native
 korvane-replay gives for the same keys."""
 import os
-import subprocess
 import sys
-import tempfile
 import unittest
 import urllib.request
 
@@ -14,104 +12,16 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import ROOT, Browser, Server  # noqa: E402
+from page_case import MEASURED, PageCase, replay  # noqa: E402
 
-REPLAY = os.environ.get("KORVANE_REPLAY", os.path.join(ROOT, "build", "app", "korvane-replay"))
 WOOFER = b"WOOFER\r\n 32.5 \r\n .35 \r\n 4.2 \r\n"
 HOSTILE = "<img src=x onerror=alert(1)>"
-MEASURED = " 1TEST\n6\n30\n36\n22\n41\n1\n45\nnn"  # item 1's worked example, not printed
 VENTED = " 2WOOFER\n0.4\n2\n30\nnyy"  # item 2, printed and drawn
 # A file loaded, and item 2 through its defaults: the figures on screen come from the file.
 LOAD_AND_DESIGN = " 7%s\n2\n\n\n\n"
 
 
-def replay(keys, folder, named=None):
-    """Runs the native korvane-replay in folder on the typed keys (or on a key script that names
-    them): the PNG of its last screen and its printer bytes."""
-    script, image, printer = (os.path.join(folder, name) for name in ("keys", "screen.png", "prn"))
-    with open(script, "w", encoding="utf-8") as file:
-        file.write(named if named is not None else keys.replace("<", "<lt>"))
-    subprocess.run([REPLAY, "--keys", script, "--image", image, "--printer", printer], cwd=folder,
-                   check=True)
-    result = {}
-    for name, path in (("image", image), ("printer", printer)):
-        with open(path, "rb") as file:
-            result[name] = file.read()
-        os.remove(path)
-    os.remove(script)
-    return result
-
-
-class PageTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Server()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-
-    def setUp(self):
-        self.browser = Browser()
-        self.driver = self.browser.driver
-        self.folder = tempfile.TemporaryDirectory(prefix="korvane-page-test-")
-        self.browser.requested()  # the browser's own start page is not the page's doing
-        self.browser.requests.clear()
-        self.refusals_expected = False
-        self.open()
-
-    def tearDown(self):
-        try:
-            # No request ever leaves the page's own origin.
-            for url in self.browser.requested():
-                self.assertTrue(url.startswith(self.server.origin + "/") or url.startswith("blob:"),
-                                url)
-            # Nothing went wrong on the page (a policy violation, a missing file, a script
-            # error); the page's own notes of a store the browser refused are expected.
-            errors = [entry["message"] for entry in self.driver.get_log("browser")
-                      if entry["level"] == "SEVERE" and "korvane:" not in entry["message"]
-                      and not (self.refusals_expected and entry["source"] == "security")]
-            self.assertEqual(errors, [])
-        finally:
-            self.browser.quit()
-            self.folder.cleanup()
-
-    def open(self):
-        self.driver.get(self.server.address)
-        self.browser.wait_for_state("key")
-
-    def type(self, keys):
-        """Real key presses on the page, then waits until the program wants the next one."""
-        self.driver.find_element(By.ID, "screen").send_keys(keys)
-        self.browser.wait_for_state("key")
-
-    def press_print_screen(self):
-        for kind in ("rawKeyDown", "keyUp"):
-            self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
-                "type": kind, "code": "PrintScreen", "key": "PrintScreen",
-                "windowsVirtualKeyCode": 44})
-
-    def list_texts(self, list_id):
-        return [item.find_element(By.CLASS_NAME, "name").text
-                for item in self.driver.find_elements(By.CSS_SELECTOR, f"#{list_id} li")]
-
-    def click_in_list(self, list_id, name, action):
-        for item in self.driver.find_elements(By.CSS_SELECTOR, f"#{list_id} li"):
-            if item.find_element(By.CLASS_NAME, "name").text == name:
-                item.find_element(By.XPATH, f".//button[text()='{action}']").click()
-                return
-        self.fail(f"{name} is not listed in {list_id}: {self.list_texts(list_id)}")
-
-    def import_files(self, files):
-        paths = []
-        for name, content in files.items():
-            path = os.path.join(self.folder.name, name)
-            with open(path, "wb") as file:
-                file.write(content)
-            paths.append(path)
-        self.driver.find_element(By.ID, "import").send_keys("\n".join(paths))
-        self.browser.wait(lambda: all(name in self.list_texts("files") for name in files))
-
+class PageTest(PageCase):
     def test_a_typed_vented_design_draws_prints_and_saves_its_screen(self):
         self.type(VENTED)
         expected = replay(VENTED, self.folder.name)

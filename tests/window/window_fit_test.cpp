@@ -1,5 +1,5 @@
-// The window's 4:3 fitting: where the canvas goes in outputs of every shape, the whole-number
-// prescale of its sharp scaling, and the sizes the window opens at and may shrink to.
+// The window's 4:3 fitting: where the canvas goes in outputs of every shape, and the sizes the
+// window opens at and may shrink to.
 #include "platform/window/window_fit.h"
 
 #include <gtest/gtest.h>
@@ -75,25 +75,6 @@ TEST(WindowFit, OpensAtTheLargestSizeWhoseCanvasRowsAreWholeScreenRows) {
 TEST(WindowFit, NeverShrinksBelowTheCanvasWidthUnlessTheDesktopIsSmaller) {
   EXPECT_EQ(minimumWindowSize({0, 0, 1333, 1000}), (PixelRect{0, 0, 640, 480}));
   EXPECT_EQ(minimumWindowSize({0, 0, 427, 320}), (PixelRect{0, 0, 427, 320}));
-}
-
-TEST(WindowFit, PrescalesToTheLargestWholeMultipleThatFits) {
-  const struct {
-    PixelRect picture;
-    Prescale prescale;
-  } cases[] = {
-      {{0, 0, 640, 480}, {1, 2}},      // 2.4 rows a canvas row: 2, then a smooth 1.2
-      {{0, 0, 1000, 750}, {1, 3}},     // 3.75
-      {{0, 0, 1333, 1000}, {2, 5}},    // whole rows: the smooth step only widens
-      {{240, 0, 1440, 1080}, {2, 5}},  // full screen on 1920 x 1080: 5.4
-      {{0, 0, 1280, 960}, {2, 4}},
-      {{0, 0, 427, 320}, {1, 1}},  // smaller than the canvas: the smooth step shrinks it
-      {{0, 0, 0, 0}, {1, 1}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.picture.width << " x " << c.picture.height);
-    EXPECT_EQ(prescaleFor(c.picture), c.prescale);
-  }
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include "support/child_process.h"
 #include "support/pbm.h"
 #include "support/replay.h"
+#include "support/servers.h"
 #include "x_close.h"
 #ifdef KORVANE_HAVE_SPOOLER
 #include "support/trickling_spooler.h"
@@ -175,24 +175,8 @@ class WindowUnderXvfb : public ::testing::Test {
     return folder_.read(".xdotool");
   }
 
-  // Blocks until the screenshot has been renamed into place (its writer claims the name empty
-  // first), or the time runs out.
   bool waitForScreenshot(const std::string& name) const {
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    if (watch < 0) return false;
-    ::inotify_add_watch(watch, folder_.path().c_str(), IN_MOVED_TO);
-    const std::string path = (folder_.path() / name).string();
-    struct stat info;
-    while (::stat(path.c_str(), &info) != 0 || info.st_size == 0) {
-      pollfd ready{watch, POLLIN, 0};
-      char events[4096];
-      if (::poll(&ready, 1, kSeconds * 1000) != 1 || ::read(watch, events, sizeof events) <= 0) {
-        ::close(watch);
-        return false;
-      }
-    }
-    ::close(watch);
-    return true;
+    return waitForFile(folder_.path(), name, std::chrono::seconds(kSeconds));
   }
 
   // Starts korvane in a window on the display, with the environment's additions, and gives it

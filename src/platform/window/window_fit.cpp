@@ -1,4 +1,4 @@
-// The 4:3 fitting and the sharp-scaling arithmetic of the window front end.
+// The 4:3 fitting of the window front end and the size it opens at.
 #include "platform/window/window_fit.h"
 
 #include <algorithm>
@@ -34,10 +34,6 @@ PixelRect fitPicture(int outputWidth, int outputHeight) {
   picture.x = (outputWidth - picture.width) / 2;
   picture.y = (outputHeight - picture.height) / 2;
   return picture;
-}
-
-Prescale prescaleFor(const PixelRect& picture) {
-  return {std::max(1, picture.width / kCanvasWidth), std::max(1, picture.height / kCanvasHeight)};
 }
 
 PixelRect initialWindowSize(int desktopWidth, int desktopHeight) {

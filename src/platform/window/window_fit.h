@@ -1,6 +1,5 @@
 // Where the 640 x 200 canvas goes in a window: the 4:3 picture of the monitor it was drawn for,
-// centred with black bars; the whole-number prescale of the sharp two-step scaling; and the size
-// the window opens at.
+// centred with black bars; and the size the window opens at.
 #pragma once
 
 namespace korvane {
@@ -17,19 +16,6 @@ struct PixelRect {
 // The largest 4:3 rectangle inside an output of this size, centred; the bars left over are split
 // evenly, an odd pixel going to the right or bottom. An empty output gives an empty rectangle.
 PixelRect fitPicture(int outputWidth, int outputHeight);
-
-// Whole-number scale factors across and down.
-struct Prescale {
-  int across = 1;
-  int down = 1;
-  bool operator==(const Prescale&) const = default;
-};
-
-// The first step of drawing the canvas into a picture of this size: the largest whole multiples
-// of 640 across and 200 down that do not pass the picture's size, at least 1 each. Every canvas
-// pixel becomes the same block of whole output pixels; the smooth second step then stretches that
-// by less than two, so every canvas row ends up the same height on the screen.
-Prescale prescaleFor(const PixelRect& picture);
 
 // The window size to open at on a desktop whose usable area is this size: the largest 4:3 size
 // whose height is a whole multiple of 200 (800 x 600, 1067 x 800, 1333 x 1000, ...) that leaves

@@ -1,5 +1,5 @@
-// The SDL2 window front end. One window, SDL's software renderer (a one-bit 640 x 200 picture
-// needs no GPU), sharp two-step scaling, waits blocking in SDL's event wait.
+// The SDL2 window front end. One window, drawn into its own pixels (SDL's window surface: a one-bit
+// 640 x 200 picture needs no renderer or GPU), sharply scaled, waits blocking in SDL's event wait.
 #include "platform/window/window_frontend.h"
 
 #include <SDL.h>
@@ -20,6 +20,7 @@
 #include "platform/window/sdl_library.h"
 #include "platform/window/window_fit.h"
 #include "platform/window/window_keys.h"
+#include "platform/window/window_scale.h"
 
 namespace korvane {
 
@@ -28,10 +29,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char kTitle[] = "KORVANE";
-// Without alpha, so SDL stretches the textures as plain copies, the smooth one included.
-constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_RGB888;
-constexpr Uint32 kLitColour = 0xFFEEEEEE;  // light on black, like the monitor
-constexpr Uint32 kDarkColour = 0xFF000000;
+// The pixels ScaledPicture paints: 0x00RRGGBB.
+constexpr Uint32 kPaintedFormat = SDL_PIXELFORMAT_RGB888;
 // How long the window's title tells what PrtSc did: a window started from a desktop menu has no
 // terminal to say it in.
 constexpr auto kTitleMessageTime = std::chrono::seconds(2);
@@ -66,75 +65,69 @@ struct WindowFrontend::Window {
 
   const SdlLibrary& sdl;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;    // the canvas, one texel a canvas pixel
-  SDL_Texture* prescaled = nullptr;  // the canvas at whole multiples: the first step of scaling
-  Prescale prescale;                 // the multiples prescaled holds
-  int windowedWidth = 0;             // the window's size before full screen
+  std::optional<ScaledPicture> scaled;  // the scaling for the picture's present size
+  std::vector<std::uint32_t> row;       // one painted row, for surfaces of another pixel format
+  int windowedWidth = 0;                // the window's size before full screen
   int windowedHeight = 0;
   std::optional<Clock::time_point> titleMessageEnd;  // while the title shows a message
   KeyTranslator translator;
   Canvas picture;  // the picture last shown, for redraws and screenshots
-  std::vector<Uint32> pixels = std::vector<Uint32>(kCanvasWidth * kCanvasHeight, kDarkColour);
 
   ~Window() { close(); }
 
   void close() {
-    if (prescaled != nullptr) sdl.destroyTexture(prescaled);
-    if (texture != nullptr) sdl.destroyTexture(texture);
-    if (renderer != nullptr) sdl.destroyRenderer(renderer);
     if (window != nullptr) {
       sdl.destroyWindow(window);
       sdl.quit();
     }
-    prescaled = nullptr;
-    texture = nullptr;
-    renderer = nullptr;
     window = nullptr;
   }
 
-  // Copies the picture into the texture, one 32-bit pixel for each canvas bit.
-  void upload() {
-    const std::uint8_t* bits = picture.bytes();
-    for (int i = 0; i < kCanvasWidth * kCanvasHeight; ++i) {
-      const bool lit = (bits[i / 8] & (0x80 >> (i % 8))) != 0;
-      pixels[static_cast<std::size_t>(i)] = lit ? kLitColour : kDarkColour;
-    }
-    sdl.updateTexture(texture, nullptr, pixels.data(), kCanvasWidth * sizeof(Uint32));
-  }
-
-  // A prescaled texture of these multiples, made anew when the multiples change; false when the
-  // renderer cannot draw into a texture.
-  bool prescaledAt(Prescale wanted) {
-    if (prescaled != nullptr && prescale == wanted) return true;
-    if (prescaled != nullptr) sdl.destroyTexture(prescaled);
-    prescaled = sdl.createTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET,
-                                  kCanvasWidth * wanted.across, kCanvasHeight * wanted.down);
-    if (prescaled == nullptr) return false;
-    sdl.setTextureScaleMode(prescaled, SDL_ScaleModeLinear);
-    prescale = wanted;
-    return true;
-  }
-
-  // Draws the canvas at 4:3, centred in black, and presents it. Sharp scaling: nearest neighbour
-  // to whole multiples first, so every canvas pixel is the same block, then one smooth stretch by
-  // less than two; nearest neighbour alone would make some rows a screen row taller than others.
+  // Draws the canvas at 4:3, centred in black, into the window's pixels and shows them. The
+  // window's own pixels are the only full-size picture: each row is painted in place (or into
+  // one row and converted, where the window's pixel format is another), and a row that shows
+  // the same as the one above is copied from it.
   void present() {
-    int width = 0;
-    int height = 0;
-    if (sdl.getRendererOutputSize(renderer, &width, &height) != 0) return;
-    const PixelRect fit = fitPicture(width, height);
-    const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
-    SDL_Texture* source = texture;
-    if (prescaledAt(prescaleFor(fit)) && sdl.setRenderTarget(renderer, prescaled) == 0) {
-      sdl.renderCopy(renderer, texture, nullptr, nullptr);
-      sdl.setRenderTarget(renderer, nullptr);
-      source = prescaled;
+    SDL_Surface* surface = sdl.getWindowSurface(window);  // made anew after a resize
+    if (surface == nullptr) return;
+    const PixelRect fit = fitPicture(surface->w, surface->h);
+    if (!scaled || scaled->width() != fit.width || scaled->height() != fit.height)
+      scaled.emplace(fit.width, fit.height);
+    if (SDL_MUSTLOCK(surface) && sdl.lockSurface(surface) != 0) return;
+    fillBars(surface, fit);
+    const bool direct = surface->format->format == kPaintedFormat;
+    row.resize(direct ? 0 : static_cast<std::size_t>(fit.width));
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    const int bytesPerPixel = surface->format->BytesPerPixel;
+    const std::size_t rowBytes = static_cast<std::size_t>(fit.width * bytesPerPixel);
+    for (int y = 0; y < fit.height; ++y) {
+      std::uint8_t* target = pixels + (fit.y + y) * surface->pitch + fit.x * bytesPerPixel;
+      if (y > 0 && scaled->repeatsAbove(y)) {
+        std::memcpy(target, target - surface->pitch, rowBytes);
+      } else if (direct) {
+        scaled->paintRow(picture, y, reinterpret_cast<std::uint32_t*>(target));
+      } else {
+        scaled->paintRow(picture, y, row.data());
+        sdl.convertPixels(fit.width, 1, kPaintedFormat, row.data(), fit.width * 4,
+                          surface->format->format, target, surface->pitch);
+      }
     }
-    sdl.setRenderDrawColor(renderer, 0, 0, 0, 255);
-    sdl.renderClear(renderer);
-    sdl.renderCopy(renderer, source, nullptr, &target);
-    sdl.renderPresent(renderer);
+    if (SDL_MUSTLOCK(surface)) sdl.unlockSurface(surface);
+    sdl.updateWindowSurface(window);
+  }
+
+  // Blackens the window around the picture.
+  void fillBars(SDL_Surface* surface, const PixelRect& fit) const {
+    const Uint32 black = sdl.mapRgb(surface->format, 0, 0, 0);
+    const SDL_Rect bars[] = {
+        {0, 0, surface->w, fit.y},                                               // above
+        {0, fit.y + fit.height, surface->w, surface->h - fit.y - fit.height},    // below
+        {0, fit.y, fit.x, fit.height},                                           // left
+        {fit.x + fit.width, fit.y, surface->w - fit.x - fit.width, fit.height},  // right
+    };
+    for (const SDL_Rect& bar : bars) {
+      if (bar.w > 0 && bar.h > 0) sdl.fillRect(surface, &bar, black);
+    }
   }
 
   void toggleFullScreen() {
@@ -218,9 +211,6 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(std::string& problem) {
   const SdlLibrary* loaded = loadSdl(problem);
   if (loaded == nullptr) return nullptr;
   const SdlLibrary& sdl = *loaded;
-  sdl.setHint(SDL_HINT_RENDER_DRIVER, "software");
-  sdl.setHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  sdl.setHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   sdl.setHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (sdl.init(SDL_INIT_VIDEO) != 0) {
     problem = sdlProblem(sdl, "cannot start SDL's video");
@@ -231,6 +221,10 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(std::string& problem) {
     problem = "no display to open a window on";
     return nullptr;
   }
+  // On X11 the window's pixels are the X server's shared memory, not a texture of a renderer that
+  // SDL would make for them; other drivers (Wayland) have no pixels of their own and need one.
+  if (std::strcmp(sdl.getCurrentVideoDriver(), "x11") == 0)
+    sdl.setHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   auto window = std::make_unique<Window>(sdl);
   SDL_Rect desktop{0, 0, 640, 480};
   sdl.getDisplayUsableBounds(0, &desktop);
@@ -246,17 +240,10 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(std::string& problem) {
   }
   const PixelRect minimum = minimumWindowSize(size);
   sdl.setWindowMinimumSize(window->window, minimum.width, minimum.height);
-  window->renderer = sdl.createRenderer(window->window, -1, SDL_RENDERER_SOFTWARE);
-  if (window->renderer != nullptr) {
-    window->texture = sdl.createTexture(window->renderer, kPixelFormat, SDL_TEXTUREACCESS_STREAMING,
-                                        kCanvasWidth, kCanvasHeight);
-  }
-  if (window->texture == nullptr) {
+  if (sdl.getWindowSurface(window->window) == nullptr) {
     problem = sdlProblem(sdl, "cannot draw in the window");
     return nullptr;
   }
-  sdl.setTextureScaleMode(window->texture, SDL_ScaleModeNearest);
-  window->upload();
   return std::unique_ptr<WindowFrontend>(new WindowFrontend(std::move(window)));
 }
 
@@ -267,7 +254,6 @@ WindowFrontend::~WindowFrontend() = default;
 void WindowFrontend::show(const Display& display) {
   if (window_->window == nullptr) return;
   window_->picture = pictureOf(display);
-  window_->upload();
   window_->present();
 }
 

@@ -1,14 +1,33 @@
-// The driver-file folder of the page: IndexedDB under the program's files, the list beside the
-// screen, import and export.
+// The driver-file folder of the page: the folder of the program's memory kept equal to the
+// page's storage (storage.js) one file at a time, the list beside the screen with export and
+// delete, and import. Every tab of the page shares the one folder in storage; a tab that changes
+// it tells the others on a BroadcastChannel, and their lists and folders follow.
 import { button, download, screenElement } from './helpers.js';
+import * as storage from './storage.js';
 
 export const kFolder = '/drivers';
 
 let FS = null;
-let changed = false;  // the folder changed since it was last stored
-let storing = Promise.resolve();
-let refuseStore = null;  // rejects the store under way
 let free = 0;  // bytes the browser leaves to this page, as last estimated
+const channel = new BroadcastChannel('korvane-drivers');
+
+// The reason a name is refused for import, or null for a name the program could save and list:
+// printable ASCII, not starting with '.', no '/' or '\', 1 to 255 bytes. (Printable ASCII leaves
+// out control and bidirectional characters.)
+export function nameProblem(name) {
+  if (name.length === 0 || name.length > 255) return 'it must be 1 to 255 characters long';
+  if (!/^[\x20-\x7e]+$/.test(name)) return 'it may hold printable ASCII characters only';
+  if (name.startsWith('.')) return 'it may not start with "."';
+  if (/[/\\]/.test(name)) return 'it may not hold "/" or "\\"';
+  return null;
+}
+
+// A name as a quoted string whose every character outside printable ASCII is escaped, so that a
+// control or bidirectional character can neither hide nor turn the message around it.
+function quoted(name) {
+  return JSON.stringify(name).replace(
+    /[^\x20-\x7e]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0'));
+}
 
 async function estimateFree() {
   if (!navigator.storage || !navigator.storage.estimate) return;
@@ -24,119 +43,159 @@ export function freeBytes() {
   return free;
 }
 
-export function isStored(path) {
-  return path.startsWith(kFolder + '/');
+function pathOf(name) {
+  return kFolder + '/' + name;
 }
 
-// Stores the folder in IndexedDB; one store at a time, in order. Rejects with the storage's error.
-export function store() {
-  changed = false;
-  const done = storing.then(
-    () => new Promise((resolve, reject) => {
-      refuseStore = reject;
-      FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
-    }));
-  storing = done.catch(() => {}).then(afterStore);
-  return done;
+// The names of the folder in memory that storage knows of: every one but a save's temporary file.
+function memoryNames() {
+  return FS.readdir(kFolder).filter((name) => !name.startsWith('.') &&
+                                             FS.isFile(FS.stat(pathOf(name)).mode));
 }
 
-// IDBFS listens for a transaction's error but not for its abort, which is how IndexedDB ends a
-// write it refuses for want of room: without this a save would wait for ever instead of failing.
-const openTransaction = IDBDatabase.prototype.transaction;
-IDBDatabase.prototype.transaction = function (...args) {
-  const transaction = openTransaction.apply(this, args);
-  transaction.addEventListener('abort', () => {
-    if (refuseStore) refuseStore(transaction.error);
-  });
-  return transaction;
-};
+// Puts one file of storage into memory: its bytes, or its absence.
+function mirror(name, bytes) {
+  const there = FS.analyzePath(pathOf(name)).exists;
+  if (bytes === undefined) {
+    if (there) FS.unlink(pathOf(name));
+  } else {
+    FS.writeFile(pathOf(name), bytes);
+  }
+}
 
-// The free space and the list of files, brought up to date; never fails, so the next store runs.
-async function afterStore() {
+// Brings the folder in memory (name '') or one file of it up to what storage holds now. Resolves
+// once done; rejects with the storage's error.
+export async function refresh(name) {
+  if (name !== '') {
+    if (!name.startsWith('.')) mirror(name, await storage.readDriver(name));
+    return;
+  }
+  const stored = await storage.readDrivers();
+  for (const present of memoryNames()) {
+    if (!stored.has(present)) mirror(present, undefined);
+  }
+  for (const [storedName, bytes] of stored) mirror(storedName, bytes);
+}
+
+// After a change of the stored folder: the free space and the list here, and the other tabs told.
+async function changed(names) {
+  channel.postMessage(names);
+  await afterChange();
+}
+
+async function afterChange() {
   await estimateFree();
   try {
-    listFiles();
+    listFiles(memoryNames().sort());
   } catch (error) {
     console.error('korvane: the driver files could not be listed:', error);
   }
 }
 
-export async function storeIfChanged() {
-  if (!changed) return;
-  try {
-    await store();
-  } catch (error) {
-    changed = true;  // tried again at the next wait
-    console.error('korvane: the driver files could not be stored:', error);
-  }
+// Stores bytes under name, removing the record of the file renamed (a save's temporary file,
+// which storage does not hold, or a file renamed away); resolves once stored.
+export async function storeFile(name, bytes, renamedFrom) {
+  await storage.writeDriver(name, bytes, renamedFrom);
+  changed([name]);
 }
 
-// Marks the folder changed whenever the program renames or removes a file in it (a save ends in
-// a rename); its new bytes were stored by the save's fsync already.
-function watchFolder() {
-  for (const name of ['rename', 'unlink', 'mkdir', 'rmdir']) {
-    const original = FS[name];
-    FS[name] = function (...args) {
-      const result = original.apply(this, args);
-      changed = true;
-      return result;
-    };
-  }
+// Removes the file from storage; resolves once removed.
+export async function removeFile(name) {
+  await storage.removeDrivers([name]);
+  changed([name]);
 }
 
-function driverFiles() {
-  return FS.readdir(kFolder)
-    .filter((name) => !name.startsWith('.') && FS.isFile(FS.stat(kFolder + '/' + name).mode))
-    .sort();
-}
-
-function listFiles() {
+function listFiles(names) {
   const list = document.getElementById('files');
   list.replaceChildren();
-  for (const name of driverFiles()) {
+  for (const name of names) {
     const item = document.createElement('li');
     const label = document.createElement('span');
     label.className = 'name';
     label.textContent = name;
-    item.append(label, button('Export', () => {
-      download(FS.readFile(kFolder + '/' + name), name, 'application/octet-stream');
-    }));
+    item.append(
+      label,
+      button('Export', () => download(FS.readFile(pathOf(name)), name, 'application/octet-stream')),
+      button('Delete', () => deleteFile(name)));
     list.append(item);
   }
 }
 
+async function deleteFile(name) {
+  if (!confirm('Delete ' + name + ' from this browser?')) return;
+  try {
+    await removeFile(name);
+    mirror(name, undefined);
+  } catch (error) {
+    alert(name + ' could not be deleted: ' + error);
+  }
+  await afterChange();
+}
+
 async function importFiles(files) {
-  const present = driverFiles();
+  const stored = await storage.readDrivers().catch(() => new Map());
   for (const file of files) {
-    if (file.name === '' || file.name.startsWith('.') || file.name.includes('/')) continue;
-    const replace = () => confirm(file.name + ' is here already. Replace it?');
-    if (present.includes(file.name) && !replace()) continue;
+    const problem = nameProblem(file.name);
+    if (problem !== null) {
+      alert(quoted(file.name) + ' is not imported: ' + problem + '.');
+      continue;
+    }
+    if (stored.has(file.name) && !confirm(file.name + ' is here already. Replace it?')) continue;
+    const bytes = new Uint8Array(await file.arrayBuffer());
     try {
-      FS.writeFile(kFolder + '/' + file.name, new Uint8Array(await file.arrayBuffer()));
+      await storage.writeDriver(file.name, bytes);
+      mirror(file.name, bytes);
+      channel.postMessage([file.name]);
     } catch (error) {
       alert(file.name + ' could not be imported: ' + error);
     }
   }
-  try {
-    await store();
-  } catch (error) {
-    alert('The browser refused to store the imported files: ' + error);
-  }
+  await afterChange();
   screenElement().focus();
 }
 
-// Loads the stored folder into the program's file system and makes it current; called before the
-// program starts, which waits until done() is called.
+// Moves the files an earlier version of the page kept (in emscripten's whole-folder store) into
+// storage, each under a name the program could save and not yet taken, then drops that store.
+async function takeOverEarlierFolder(stored) {
+  const earlier = await storage.readEarlierFolder();
+  if (earlier === null) return;
+  for (const [name, bytes] of earlier) {
+    if (nameProblem(name) === null && !stored.has(name)) await storage.writeDriver(name, bytes);
+  }
+  await storage.removeEarlierFolder();
+}
+
+// The table of a folder's names in memory. Emscripten keeps them as keys of a plain object, where
+// "__proto__" would replace its prototype and vanish; here they are keys of an object with no
+// prototype, so every name is a name like any other. The folder code asks the table only its
+// hasOwnProperty, which is given here whatever the names are.
+function namesTable() {
+  const names = Object.create(null);
+  const own = (key) => Object.prototype.hasOwnProperty.call(names, key);
+  return new Proxy(names, { get: (target, key) => (key === 'hasOwnProperty' ? own : target[key]) });
+}
+
+// Makes the driver-file folder in the program's memory, current, filled from storage (a save's
+// temporary file left by a crash removed), and listed; calls done() then, also when storage
+// cannot be read (it is tried again at each listing). Called before the program starts.
 export function mountFolder(fileSystem, done) {
   FS = fileSystem;
   FS.mkdir(kFolder);
-  FS.mount(FS.filesystems.IDBFS, {}, kFolder);
+  FS.lookupPath(kFolder).node.contents = namesTable();
   FS.chdir(kFolder);
-  FS.syncfs(true, (error) => {
-    if (error) console.error('korvane: the stored driver files could not be read:', error);
-    watchFolder();
-    afterStore().then(done);
-  });
+  const start = async () => {
+    const stored = await storage.readDrivers();
+    const leftovers = [...stored.keys()].filter((name) => name.startsWith('.'));
+    if (leftovers.length > 0) await storage.removeDrivers(leftovers);
+    await takeOverEarlierFolder(stored);
+    await refresh('');
+  };
+  start().catch((error) => console.error('korvane: the stored driver files could not be read:',
+                                         error)).then(afterChange).then(done);
+  channel.onmessage = async (event) => {
+    for (const name of event.data) await refresh(name).catch(() => {});
+    await afterChange();
+  };
   document.getElementById('import').addEventListener('change', (event) => {
     importFiles(Array.from(event.target.files));
     event.target.value = '';

@@ -8,8 +8,10 @@ import { showRows } from './reader.js';
 import { clearScreen, showPicture } from './screen.js';
 
 // Makes the interface, and what the rest of the page uses to reach the program: typed(bytes)
-// queues a key text, askScreenshot() asks for the picture on show.
-export function pageInterface() {
+// queues a key text, askScreenshot() asks for the picture on show. No wait of the program ends
+// before folderRead (a promise) has resolved: the program starts while its driver files are still
+// being read, and a file operation only ever follows a key.
+export function pageInterface(folderRead) {
   const keys = [];  // key texts not yet taken by the program, each a Uint8Array of 1 or 2 bytes
   let wake = null;  // resolves the program's wait
   let screenshot = false;  // a screenshot was asked for and not yet saved
@@ -35,19 +37,19 @@ export function pageInterface() {
     // keyCount() is not 0.
     nextKey: () => keys.shift(),
 
-    // Resolves once a key is queued or a screenshot is asked for, after driver files changed
-    // since the last wait are stored. The page shows the state "key" meanwhile. Never rejects.
+    // Resolves once a key is queued or a screenshot is asked for, and not before the driver
+    // files are read. The page shows the state "key" meanwhile. Never rejects.
     awaitKey: async () => {
-      await files.storeIfChanged();
+      await folderRead;
       setState('key');
       while (keys.length === 0 && !screenshot) await new Promise((resolve) => (wake = resolve));
       setState('busy');
     },
 
-    // Resolves once the milliseconds have passed or a screenshot is asked for, after changed
-    // driver files are stored; keys typed meanwhile stay queued. State "pause". Never rejects.
+    // Resolves once the milliseconds have passed or a screenshot is asked for; keys typed
+    // meanwhile stay queued. State "pause". Never rejects.
     awaitMilliseconds: async (milliseconds) => {
-      await files.storeIfChanged();
+      await folderRead;
       setState('pause');
       if (!screenshot) {
         await new Promise((resolve) => {
@@ -70,8 +72,11 @@ export function pageInterface() {
     // Downloads the PNG (a Uint8Array the page keeps) as SCREENnn.PNG.
     screenshotSaved: (png) => saveScreenshot(png),
 
-    // Lists a printed report (a Uint8Array of printer bytes, kept) as REPORTnn.TXT.
-    addReport: (bytes) => addReport(bytes),
+    // Keeps a printed report (a Uint8Array of printer bytes, kept) and lists it as REPORTnn.TXT;
+    // never blocks the program.
+    addReport: (bytes) => {
+      addReport(bytes);
+    },
 
     // The program has ended: the page blanks the screen, ignores keys and offers to start again.
     ended: () => {
@@ -81,14 +86,22 @@ export function pageInterface() {
       document.getElementById('restart').focus();
     },
 
+    // The path of the driver-file folder in the program's memory, whose files are stored.
+    folder: files.kFolder,
+    // Brings the folder in memory (name '') or its file of that name up to what storage holds
+    // now; resolves once done, rejects with the storage's error. Called before the program
+    // lists the folder or opens a file to read.
+    refresh: (name) => files.refresh(name),
+    // Stores bytes (a Uint8Array) as the driver file name, in one transaction that also removes
+    // the record of renamedFrom (null for none); resolves once the browser has it on disk,
+    // rejects with the storage's error (QuotaExceededError for want of room) having changed
+    // nothing. The last step of a save: its rename.
+    storeFile: (name, bytes, renamedFrom) => files.storeFile(name, bytes, renamedFrom),
+    // Removes the driver file name from storage; resolves once removed, rejects as storeFile.
+    removeFile: (name) => files.removeFile(name),
     // The free bytes of the driver-file folder: the browser's quota less its usage, as last
     // estimated. Never blocks.
     freeBytes: () => files.freeBytes(),
-    // Whether a file of the program's memory at path is kept in the page's storage.
-    isStored: (path) => files.isStored(path),
-    // Stores the driver-file folder; resolves once stored, rejects with the storage's error
-    // (QuotaExceededError for want of room).
-    store: () => files.store(),
   };
 
   return {

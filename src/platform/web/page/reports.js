@@ -1,5 +1,10 @@
-// Printed reports in a list beside the screen, and screenshots, both as downloads.
+// Printed reports in a list beside the screen, newest first, kept in the page's storage across
+// reloads, each to view, print, download or delete; and screenshots as downloads.
 import { button, download, twoDigits } from './helpers.js';
+import * as storage from './storage.js';
+
+let screens = 0;
+let lastNumber = 0;  // of the reports listed, for one that storage refused to keep
 
 // The printer's bytes as text: one character a byte, lines ended by CR LF shown as lines.
 function reportText(bytes) {
@@ -8,12 +13,9 @@ function reportText(bytes) {
   return text.replace(/\r\n/g, '\n');
 }
 
-let reports = 0;
-let screens = 0;
-
-// Lists one printed report as REPORTnn.TXT, to view, print or download.
-export function addReport(bytes) {
-  const name = 'REPORT' + twoDigits(++reports) + '.TXT';
+// The list item of one report; key is its record in storage, or null when it is not stored.
+function reportItem({ key, number, bytes }) {
+  const name = 'REPORT' + twoDigits(number) + '.TXT';
   const item = document.createElement('li');
   const label = document.createElement('span');
   label.className = 'name';
@@ -29,8 +31,50 @@ export function addReport(bytes) {
       document.getElementById('print-area').textContent = reportText(bytes);
       window.print();
     }),
-    button('Download', () => download(bytes, name, 'text/plain')));
-  document.getElementById('reports').append(item);
+    button('Download', () => download(bytes, name, 'text/plain')),
+    button('Delete', async () => {
+      try {
+        if (key !== null) await storage.removeReports([key]);
+        item.remove();
+      } catch (error) {
+        alert(name + ' could not be deleted: ' + error);
+      }
+    }));
+  lastNumber = Math.max(lastNumber, number);
+  return item;
+}
+
+// Keeps one printed report and lists it on top as REPORTnn.TXT, numbered on from the last one
+// ever printed here. Never fails: a report storage refuses is listed until the page is closed.
+export async function addReport(bytes) {
+  let entry;
+  try {
+    entry = await storage.addReport(bytes);
+  } catch (error) {
+    console.error('korvane: the report could not be stored:', error);
+    entry = { key: null, number: lastNumber + 1, bytes };
+  }
+  document.getElementById('reports').prepend(reportItem(entry));
+}
+
+// Lists the stored reports, and makes "Delete all" remove them all.
+export async function listReports() {
+  try {
+    const entries = await storage.readReports();
+    document.getElementById('reports').replaceChildren(...entries.map(reportItem));
+  } catch (error) {
+    console.error('korvane: the stored reports could not be read:', error);
+  }
+  document.getElementById('delete-reports').addEventListener('click', async () => {
+    if (!confirm('Delete all printed reports?')) return;
+    try {
+      await storage.removeReports(null);
+      document.getElementById('reports').replaceChildren();
+      document.getElementById('report-view').hidden = true;
+    } catch (error) {
+      alert('The reports could not be deleted: ' + error);
+    }
+  });
 }
 
 // Downloads a screenshot's PNG as SCREENnn.PNG.
