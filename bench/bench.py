@@ -131,6 +131,8 @@ def _shown(value, unit):
         return f"{value:.0f} us"
     if unit == "B":
         return f"{int(value)} B"
+    if unit == "x":
+        return f"{value:.2f} x"
     if unit == "%":
         return f"{value:.1f} %"
     return f"{int(value)}"

@@ -8,13 +8,14 @@ label|target|unit|values of every run.
 Usage: bench/web.py [--runs N] [--idle-seconds S]"""
 import argparse
 import os
+import shutil
 import statistics
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from browser import Browser, Server  # noqa: E402
+from browser import SITE, Browser, Server  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 
 DESIGN_PASS = "2WOOFER\n0.4\n2\n30\nnny "  # item 2 drawn, and back to the menu
@@ -78,10 +79,30 @@ def plain_run(server):
         browser.quit()
 
 
+# Run in the page before its own scripts: notes every WebAssembly memory the page instantiates,
+# since the page keeps its program in a module of its own, out of reach of a later script.
+NOTE_WASM_MEMORY = """
+window.benchWasmMemories = [];
+for (const name of ['instantiate', 'instantiateStreaming']) {
+  const instantiate = WebAssembly[name];
+  WebAssembly[name] = function (...args) {
+    return instantiate.apply(this, args).then((result) => {
+      const instance = result.instance || result;
+      for (const value of Object.values(instance.exports)) {
+        if (value instanceof WebAssembly.Memory) window.benchWasmMemories.push(value);
+      }
+      return result;
+    });
+  };
+}
+"""
+
+
 def one_run(server, idle_seconds):
     browser = Browser(["--enable-precise-memory-info"])
     try:
         driver = browser.driver
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": NOTE_WASM_MEMORY})
         driver.get(server.address)
         browser.wait_for_state("key")
         title_ms = driver.execute_script(
@@ -100,7 +121,8 @@ def one_run(server, idle_seconds):
         browser.wait_for_state("key")
         driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
         memory = driver.execute_script(
-            "return performance.memory.usedJSHeapSize + wasmMemory.buffer.byteLength")
+            "return performance.memory.usedJSHeapSize + window.benchWasmMemories.reduce("
+            "(bytes, memory) => bytes + memory.buffer.byteLength, 0)")
         return {"title": title_ms, "wire": wire, "transfer": transfer, "menu": menu,
                 "answer": answer,
                 "memory": memory / 1024}
@@ -117,6 +139,8 @@ def main():
     for name, text in (("index.html", PLAIN_PAGE), ("draw.js", PLAIN_SCRIPT)):
         with open(os.path.join(plain_folder.name, name), "w", encoding="utf-8") as file:
             file.write(text)
+    # Served with the page's own headers, which web_server.py takes from the folder.
+    shutil.copy(os.path.join(SITE, "_headers"), plain_folder.name)
     server, plain_server = Server(), Server(plain_folder.name)
     runs = []
     try:

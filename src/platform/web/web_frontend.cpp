@@ -7,8 +7,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,13 +56,19 @@ void queueKeys(KeyQueue& queue) {
   }
 }
 
-// The PNG korvane-replay --image writes, made in a file of the page's memory and read back.
+// The PNG korvane-replay --image writes, made in a file of the page's memory and read back. With
+// C's stdio: iostreams would double the size of the page's WebAssembly.
 std::vector<unsigned char> pngOf(const Canvas& picture) {
   static constexpr char kPath[] = "/tmp/korvane-screen.png";
   if (!writePng(picture, kPath)) return {};
-  std::ifstream file(kPath, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
-                                   std::istreambuf_iterator<char>());
+  std::vector<unsigned char> bytes;
+  if (std::FILE* file = std::fopen(kPath, "rb")) {
+    unsigned char block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+      bytes.insert(bytes.end(), block, block + got);
+    }
+    std::fclose(file);
+  }
   std::remove(kPath);
   return bytes;
 }

@@ -11,7 +11,9 @@ import { pageInterface } from './page_interface.js';
 import { listReports } from './reports.js';
 
 const canvas = screenElement();
-const page = pageInterface();
+let folderLoaded = null;
+const folderRead = new Promise((resolve) => (folderLoaded = resolve));
+const page = pageInterface(folderRead);
 listReports();
 
 // In full screen Esc stays the program's key (it erases an answer) where the browser lets the page
@@ -53,13 +55,11 @@ function stopped(what) {
 
 const settings = {
   korvanePage: page.program,
-  // The driver-file folder is filled from storage and made current before the program starts;
-  // begun while the WebAssembly compiles (preInit, not preRun, which waits for it). The settings
+  // The driver-file folder is made current before the program starts and filled from storage
+  // while the WebAssembly compiles (preInit, not preRun, which waits for it) and the title is
+  // drawn: the program's first wait holds until it is filled (pageInterface). The settings
   // are the program's module object itself, so FS is on them by then.
-  preInit: [() => {
-    settings.addRunDependency('korvane-drivers');
-    mountFolder(settings.FS, () => settings.removeRunDependency('korvane-drivers'));
-  }],
+  preInit: [() => mountFolder(settings.FS, folderLoaded)],
   onAbort: stopped,
 };
 keepOfflineCopy();

@@ -8,8 +8,10 @@ import { showRows } from './reader.js';
 import { clearScreen, showPicture } from './screen.js';
 
 // Makes the interface, and what the rest of the page uses to reach the program: typed(bytes)
-// queues a key text, askScreenshot() asks for the picture on show.
-export function pageInterface() {
+// queues a key text, askScreenshot() asks for the picture on show. No wait of the program ends
+// before folderRead (a promise) has resolved: the program starts while its driver files are still
+// being read, and a file operation only ever follows a key.
+export function pageInterface(folderRead) {
   const keys = [];  // key texts not yet taken by the program, each a Uint8Array of 1 or 2 bytes
   let wake = null;  // resolves the program's wait
   let screenshot = false;  // a screenshot was asked for and not yet saved
@@ -35,9 +37,10 @@ export function pageInterface() {
     // keyCount() is not 0.
     nextKey: () => keys.shift(),
 
-    // Resolves once a key is queued or a screenshot is asked for. The page shows the state "key"
-    // meanwhile. Never rejects.
+    // Resolves once a key is queued or a screenshot is asked for, and not before the driver
+    // files are read. The page shows the state "key" meanwhile. Never rejects.
     awaitKey: async () => {
+      await folderRead;
       setState('key');
       while (keys.length === 0 && !screenshot) await new Promise((resolve) => (wake = resolve));
       setState('busy');
@@ -46,6 +49,7 @@ export function pageInterface() {
     // Resolves once the milliseconds have passed or a screenshot is asked for; keys typed
     // meanwhile stay queued. State "pause". Never rejects.
     awaitMilliseconds: async (milliseconds) => {
+      await folderRead;
       setState('pause');
       if (!screenshot) {
         await new Promise((resolve) => {
