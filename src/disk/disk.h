@@ -49,13 +49,14 @@ class ReadFile {
 };
 
 // The new content of a file, written by the atomic writer (disk/atomic_writer.h) and put in the
-// target's place only by commit(). Until then the target is untouched (unless the folder allows
-// only writing in place); a replacement that is never committed removes its temporary file.
+// target's place only by commit(). Until then the target is untouched (unless it can only be
+// written in place: a folder that refuses the temporary file, or another user's file in a sticky
+// folder); a replacement that is never committed removes its temporary file.
 class ReplacementFile {
  public:
-  // Checks that target may be replaced (75 for a directory, a pipe or device, or a file that is
-  // not writable) and creates the temporary file with the target's permissions. Throws the
-  // mapped code.
+  // Checks that target may be replaced (75 for a directory, a pipe or device, a file that is not
+  // writable, or a link another user planted in a shared folder) and creates the temporary file
+  // with the target's owner and permissions (disk/atomic_writer.h). Throws the mapped code.
   explicit ReplacementFile(const std::string& target);
 
   // Writes every byte of bytes, going on after short writes; throws the mapped code (61 full).
