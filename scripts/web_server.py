@@ -48,6 +48,12 @@ def read_headers(folder):
 
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
+    # Keeps each connection for the page's next file: a browser opens at most six to one server,
+    # so with a new one for every answer the page's files wait on one another's handshakes.
+    protocol_version = "HTTP/1.1"
+    # An answer is written as its headers and then its body: with Nagle's algorithm the body
+    # waits for the browser to acknowledge the headers, which it delays (40 ms on Linux).
+    disable_nagle_algorithm = True
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript",
                       ".webmanifest": "application/manifest+json"}

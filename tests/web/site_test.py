@@ -190,7 +190,8 @@ class SiteTest(unittest.TestCase):
 
     def test_every_module_is_fetched_at_once(self):
         # The policy's meta tag stops the browser looking ahead: a module the head does not name
-        # would be fetched only once the one importing it had arrived.
+        # would be fetched only once the one importing it had arrived. The build bundles the
+        # page's modules into one, so the site holds no other.
         server = self.serve()
         self.driver.get(server.address)
         self.browser.wait_for_state("key")

@@ -58,10 +58,14 @@ function paint() {
 // Draws the picture: its 640 x 200 bits, a row of 80 bytes after another, lit pixels set. The
 // first picture marks the moment the title is on show (performance mark korvane-title).
 export function showPicture(bits) {
+  // Most of a screen is dark: all of it is darkened at once and only the bytes with a pixel lit
+  // are gone through, so the first picture is quick while the browser still interprets this loop.
+  pixels.fill(0xff000000);
   for (let i = 0; i < bits.length; ++i) {
     const byte = bits[i];
+    if (byte === 0) continue;
     for (let bit = 0; bit < 8; ++bit) {
-      pixels[i * 8 + bit] = byte & (0x80 >> bit) ? 0xffffffff : 0xff000000;
+      if (byte & (0x80 >> bit)) pixels[i * 8 + bit] = 0xffffffff;
     }
   }
   source.getContext('2d').putImageData(picture, 0, 0);
