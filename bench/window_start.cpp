@@ -1,7 +1,8 @@
 // korvane-bench-xstart: the time from exec of the window program to its title picture on the
 // screen of an Xvfb started with -fbdir: the first pixel of the window's lit colour in the
 // server's frame buffer file. Prints the milliseconds (with --peak, then the program's peak
-// resident memory in KB at that moment), then ends the program.
+// resident memory in KB and the CPU milliseconds it used, at that moment), then ends the program.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -41,6 +42,28 @@ long peakKb(pid_t pid) {
   }
   std::fclose(status);
   return kb;
+}
+
+// The CPU time all the process's threads have run so far (their schedstat), in milliseconds; -1
+// when it cannot be read.
+double cpuMs(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/task", static_cast<int>(pid));
+  DIR* tasks = ::opendir(path);
+  if (tasks == nullptr) return -1;
+  unsigned long long ns = 0;
+  while (const dirent* task = ::readdir(tasks)) {
+    if (task->d_name[0] == '.') continue;
+    char statPath[sizeof path + sizeof task->d_name + 16];
+    std::snprintf(statPath, sizeof statPath, "%s/%s/schedstat", path, task->d_name);
+    if (FILE* stat = std::fopen(statPath, "r")) {
+      unsigned long long ran = 0;
+      if (std::fscanf(stat, "%llu", &ran) == 1) ns += ran;
+      std::fclose(stat);
+    }
+  }
+  ::closedir(tasks);
+  return static_cast<double>(ns) / 1e6;
 }
 
 }  // namespace
@@ -90,6 +113,7 @@ int main(int argc, char** argv) {
   }
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
   const long kb = peakKb(child);
+  const double cpu = cpuMs(child);
   ::kill(child, SIGTERM);
   ::waitpid(child, nullptr, 0);
   if (!shown) {
@@ -97,7 +121,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (peak) {
-    std::printf("%.3f %ld\n", ms, kb);
+    std::printf("%.3f %ld %.3f\n", ms, kb, cpu);
   } else {
     std::printf("%.3f\n", ms);
   }

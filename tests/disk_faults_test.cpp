@@ -138,6 +138,11 @@ TEST(DiskFaults, DiskThatFillsOnlyAtTheSync) {
       "truncate -s 4M '" + image.string() + "' && mkfs.ext4 -q -F -b 4096 -O ^has_journal '" +
       image.string() + "' && mount -o loop '" + image.string() + "' '" + point.string() + "'");
   if (made.status != 0) GTEST_SKIP() << "cannot make and mount an ext4 image: " << made.output;
+  // Whoever writes the cache back (this test's syncs, another program's, the kernel's under
+  // memory pressure), the write that finds the store full must fail, not be cut short unseen.
+  if (!writeOnePageARequest(point)) {
+    GTEST_SKIP() << "cannot set the loop device's largest request to a page";
+  }
   WorkingFolder folder(point);
   folder.write("WOOFER.DRI", kOld);
   ::sync();

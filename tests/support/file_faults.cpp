@@ -1,14 +1,17 @@
 // File-size limits through setrlimit, private mount namespaces through unshare(1), mounts and
-// the immutable flag through their system calls.
+// the immutable flag through their system calls, a block device's request size through sysfs.
 #include "support/file_faults.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "support/shell.h"
 #include "support/temporary_folder.h"
@@ -79,6 +82,19 @@ fs::path mountTmpfs(const std::string& name, const std::string& options) {
   fs::create_directories(point);
   if (::mount("korvane-test", point.c_str(), "tmpfs", 0, options.c_str()) != 0) return {};
   return point;
+}
+
+bool writeOnePageARequest(const fs::path& point) {
+  struct stat info;
+  if (::stat(point.c_str(), &info) != 0) return false;
+  const std::string device =
+      std::to_string(major(info.st_dev)) + ":" + std::to_string(minor(info.st_dev));
+  const fs::path limit = "/sys/dev/block/" + device + "/queue/max_sectors_kb";
+  const long page = ::sysconf(_SC_PAGESIZE);
+  std::ofstream(limit) << page / 1024 << std::flush;
+  std::ifstream back(limit);
+  long kilobytes = 0;
+  return back >> kilobytes && kilobytes * 1024 == page;
 }
 
 bool remountReadOnly(const fs::path& point) {

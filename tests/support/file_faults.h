@@ -58,6 +58,12 @@ OuterRun runInPrivateMounts(const std::string& test);
 // folder; empty, with errno set, when the mount is refused. Inside the namespace only.
 std::filesystem::path mountTmpfs(const std::string& name, const std::string& options);
 
+// Makes the block device mounted at point take writes one page a request. A loop device reports a
+// request that fits only in part into its full backing file as done, the rest lost without an
+// error; so a disk that fills at the sync must be written a page at a time, each page then fitting
+// whole or failing. False when refused.
+bool writeOnePageARequest(const std::filesystem::path& point);
+
 // Remounts a mount point read-only; false when refused.
 bool remountReadOnly(const std::filesystem::path& point);
 

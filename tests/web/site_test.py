@@ -188,6 +188,19 @@ class SiteTest(unittest.TestCase):
             self.assertFalse(self.driver.find_element(By.ID, "update").is_displayed())
             self.assertEqual(self.fetched("page.css"), old_css + "/* a new build */\n")
 
+    def test_every_module_is_fetched_at_once(self):
+        # The policy's meta tag stops the browser looking ahead: a module the head does not name
+        # would be fetched only once the one importing it had arrived.
+        server = self.serve()
+        self.driver.get(server.address)
+        self.browser.wait_for_state("key")
+        named = self.driver.execute_script(
+            "return [...document.querySelectorAll('link[rel=modulepreload], script[type=module]')]"
+            ".map((element) => (element.href || element.src).split('/').pop())")
+        modules = [name for name in os.listdir(SITE) if name.endswith(".js")
+                   and name not in ("guard.js", "sw.js")]
+        self.assertEqual(sorted(named), sorted(modules))
+
     def test_the_guide_shows_its_pictures_under_the_pages_policy(self):
         server = self.serve()
         self.driver.get(server.address)

@@ -6,8 +6,10 @@
 namespace korvane {
 
 SharedLibrary::SharedLibrary(const char* fileName) {
-  // Local: the library's symbols serve only the functions bound from it.
-  handle_ = ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
+  // Local: the library's symbols serve only the functions bound from it. Lazy, as for a program
+  // linked against it: binding all of SDL2's and its dependencies' imports at once took longer
+  // than the rest of the window's start beyond a blank SDL2 window's.
+  handle_ = ::dlopen(fileName, RTLD_LAZY | RTLD_LOCAL);
   if (handle_ == nullptr) {
     const char* reason = ::dlerror();
     problem_ = reason != nullptr ? reason : std::string("cannot load ") + fileName;

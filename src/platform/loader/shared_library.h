@@ -8,9 +8,9 @@ namespace korvane {
 
 class SharedLibrary {
  public:
-  // Opens the library by its file name (a soname such as "libcups.so.2"), resolving all of its
-  // symbols now. Never throws; problem() tells whether it worked. The library stays loaded for
-  // the rest of the run.
+  // Opens the library by its file name (a soname such as "libcups.so.2"); the functions it calls
+  // itself are bound as they are first called, as in a program linked against it. Never throws;
+  // problem() tells whether it worked. The library stays loaded for the rest of the run.
   explicit SharedLibrary(const char* fileName);
   SharedLibrary(const SharedLibrary&) = delete;
   SharedLibrary& operator=(const SharedLibrary&) = delete;

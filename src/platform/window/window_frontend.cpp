@@ -21,6 +21,7 @@
 #include "platform/window/window_fit.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_scale.h"
+#include "platform/window/x_errors.h"
 
 namespace korvane {
 
@@ -212,6 +213,7 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(std::string& problem) {
   if (loaded == nullptr) return nullptr;
   const SdlLibrary& sdl = *loaded;
   sdl.setHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  passOverEventsToGoneWindows();
   if (sdl.init(SDL_INIT_VIDEO) != 0) {
     problem = sdlProblem(sdl, "cannot start SDL's video");
     return nullptr;

@@ -1,5 +1,5 @@
-// Runs from the page's head before its modules: a page opened as a file cannot load its
-// program, and a page framed by another site must not run (a plain static host sends no
+// Runs first once the page is read (deferred, before the modules): a page opened as a file cannot
+// load its program, and a page framed by another site must not run (a plain static host sends no
 // frame-ancestors rule). Either way the page stops there, before any module runs, and says why.
 'use strict';
 
