@@ -107,13 +107,9 @@ TEST(DiskFaults, FreeSpaceLineLeavesOutTheBlocksKeptForRoot) {
   // may still write, not every free block.
   const auto backing = mountTmpfs("reserve", "size=3m");
   if (backing.empty()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
-  const auto image = backing / "disk.img";
-  const auto point = privateMountFolder() / "reserved";
-  std::filesystem::create_directories(point);
-  const ShellRun made = runShell(
-      "truncate -s 2M '" + image.string() + "' && mkfs.ext4 -q -F -b 4096 -m 50 -O ^has_journal '" +
-      image.string() + "' && mount -o loop '" + image.string() + "' '" + point.string() + "'");
-  if (made.status != 0) GTEST_SKIP() << "cannot make and mount an ext4 image: " << made.output;
+  std::string why;
+  const auto point = mountExt4Image(backing, "reserved", "2M", "-m 50", why);
+  if (point.empty()) GTEST_SKIP() << "cannot make and mount an ext4 image: " << why;
   WorkingFolder folder(point);
   folder.write("WOOFER.DRI", kOld);
   struct statvfs space;
@@ -130,14 +126,10 @@ TEST(DiskFaults, DiskThatFillsOnlyAtTheSync) {
   // write goes into the cache, and the sync finds no room behind it.
   const auto backing = mountTmpfs("backing", "size=600k");
   if (backing.empty()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
-  const auto image = backing / "disk.img";
-  const auto point = privateMountFolder() / "ext4";
-  std::filesystem::create_directories(point);
   // Blocks of one page each, so that no new block can share a page the store already holds.
-  const ShellRun made = runShell(
-      "truncate -s 4M '" + image.string() + "' && mkfs.ext4 -q -F -b 4096 -O ^has_journal '" +
-      image.string() + "' && mount -o loop '" + image.string() + "' '" + point.string() + "'");
-  if (made.status != 0) GTEST_SKIP() << "cannot make and mount an ext4 image: " << made.output;
+  std::string why;
+  const auto point = mountExt4Image(backing, "ext4", "4M", "", why);
+  if (point.empty()) GTEST_SKIP() << "cannot make and mount an ext4 image: " << why;
   // Whoever writes the cache back (this test's syncs, another program's, the kernel's under
   // memory pressure), the write that finds the store full must fail, not be cut short unseen.
   if (!writeOnePageARequest(point)) {

@@ -415,8 +415,13 @@ TEST_F(OtherUsers, AFileSwappedForAPipeDuringAnInPlaceSaveIsNeitherWaitedOnNorEm
     if (status == AsNobody::kRefused) GTEST_SKIP() << "cannot change to the user nobody here";
     EXPECT_EQ(status, 0);
     EXPECT_EQ(piped, "");
-    EXPECT_EQ(folder.read("folder/WOOFER.DRI"), "new");
     EXPECT_GT(swaps, 0);
+    // Whole, whichever saves got through (how many does depend on the machine's load).
+    const std::string during = folder.read("folder/WOOFER.DRI");
+    EXPECT_TRUE(during == "old" || during == "new") << during;
+    // Left alone, the file is written in place.
+    EXPECT_EQ(replaceAsNobody("folder/WOOFER.DRI"), 0);
+    EXPECT_EQ(folder.read("folder/WOOFER.DRI"), "new");
     std::filesystem::remove_all("folder");
     std::filesystem::remove("aside/SWAP");
   }

@@ -2,15 +2,12 @@
 // sends the one answer, with the request's own number.
 #include "answering_spooler.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -80,38 +77,14 @@ bool answerWhole(Connection& connection) {
 
 }  // namespace
 
-AnsweringSpooler::AnsweringSpooler(const std::filesystem::path& socket) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string path = socket.string();
-  if (path.size() >= sizeof address.sun_path || ::pipe2(stop_, O_CLOEXEC) != 0) return;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  ::unlink(path.c_str());  // an earlier test's
-  listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener_, 8) != 0) {
-    ::close(listener_);
-    listener_ = -1;
-    return;
-  }
-  thread_ = std::thread([this] { serve(); });
-}
-
-AnsweringSpooler::~AnsweringSpooler() {
-  if (thread_.joinable()) {
-    [[maybe_unused]] const ssize_t ignored = ::write(stop_[1], "x", 1);
-    thread_.join();
-  }
-  if (listener_ >= 0) ::close(listener_);
-  for (const int end : stop_) {
-    if (end >= 0) ::close(end);
-  }
+AnsweringSpooler::AnsweringSpooler(const std::filesystem::path& socket) : server_(socket) {
+  if (server_.listening()) server_.start([this] { serve(); });
 }
 
 void AnsweringSpooler::serve() {
   std::vector<Connection> connections;
   for (;;) {
-    std::vector<pollfd> fds = {{stop_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+    std::vector<pollfd> fds = {{server_.stopEnd(), POLLIN, 0}, {server_.listener(), POLLIN, 0}};
     for (const Connection& connection : connections) fds.push_back({connection.socket, POLLIN, 0});
     ::poll(fds.data(), fds.size(), -1);
     if (fds[0].revents != 0) break;
@@ -128,7 +101,7 @@ void AnsweringSpooler::serve() {
       }
     }
     if (fds[1].revents != 0) {
-      const int accepted = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      const int accepted = ::accept4(server_.listener(), nullptr, nullptr, SOCK_CLOEXEC);
       if (accepted >= 0) connections.push_back({accepted, {}, false});
     }
   }

@@ -3,7 +3,8 @@
 #pragma once
 
 #include <filesystem>
-#include <thread>
+
+#include "support/socket_server.h"
 
 namespace korvane::testing {
 
@@ -11,19 +12,15 @@ class AnsweringSpooler {
  public:
   // Listens on a Unix socket at the path (what CUPS_SERVER names) from a thread of its own.
   explicit AnsweringSpooler(const std::filesystem::path& socket);
-  // Stops the thread and closes every connection.
-  ~AnsweringSpooler();
   AnsweringSpooler(const AnsweringSpooler&) = delete;
   AnsweringSpooler& operator=(const AnsweringSpooler&) = delete;
 
-  bool listening() const { return listener_ >= 0; }
+  bool listening() const { return server_.listening(); }
 
  private:
   void serve();
 
-  int listener_ = -1;
-  int stop_[2] = {-1, -1};
-  std::thread thread_;
+  SocketServer server_;  // stopped (and its connections closed) when the spooler goes
 };
 
 }  // namespace korvane::testing

@@ -19,6 +19,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Jobs = std::vector<std::string>;
 
+// Waits so long that a status that came from one of them would take half a minute at least, and
+// that a cupsd slowed down by a busy machine is still waited for: what these tests look at is
+// what reaches the spooler, not how long the link waits.
+const SpoolerWaits kPatient{60000, 60};
+
 class RealSpooler : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,7 +51,7 @@ class RealSpooler : public ::testing::Test {
   }
 
   PrivateSpooler spooler;
-  SpoolerPrinterPort port{makeCupsLink()};
+  SpoolerPrinterPort port{makeCupsLink(kPatient)};
 };
 
 TEST_F(RealSpooler, AReportArrivesByteForByte) {
@@ -72,13 +77,9 @@ TEST_F(RealSpooler, EachStretchOfOutputIsAJobOfItsOwn) {
   EXPECT_EQ(spooler.printed(), (Jobs{"FIRST\r\n", longReport}));
 }
 
-// Waits so long that a status that came from one of them would take half a minute at least.
-const SpoolerWaits kPatient{60000, 60};
-
 TEST_F(RealSpooler, AStoppedSpoolerIsOutOfPaperAtOnce) {
   spooler.stop();
-  SpoolerPrinterPort patient(makeCupsLink(kPatient));
-  PrinterStream printer(patient);
+  PrinterStream printer(port);
   const Clock::time_point start = Clock::now();
   std::int16_t code = 0;
   try {
@@ -103,11 +104,10 @@ class UnavailableQueue : public RealSpooler, public ::testing::WithParamInterfac
 
 TEST_P(UnavailableQueue, IsOutOfPaperAtTheFirstByteAtOnce) {
   ASSERT_TRUE(spooler.command(std::string(GetParam().command) + " " + kTestQueue));
-  SpoolerPrinterPort patient(makeCupsLink(kPatient));
   const Clock::time_point start = Clock::now();
-  EXPECT_EQ(patient.send('R'), PrinterStatus::kPaperOut);
+  EXPECT_EQ(port.send('R'), PrinterStatus::kPaperOut);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(30));  // not by waiting
-  patient.finishJob();
+  port.finishJob();
   EXPECT_TRUE(noJobUnderWay());
 }
 

@@ -84,6 +84,20 @@ fs::path mountTmpfs(const std::string& name, const std::string& options) {
   return point;
 }
 
+fs::path mountExt4Image(const fs::path& backing, const std::string& name, const std::string& size,
+                        const std::string& options, std::string& why) {
+  const fs::path image = backing / (name + ".img");
+  const fs::path point = privateMountFolder() / name;
+  fs::create_directories(point);
+  const ShellRun made = runShell("truncate -s " + size + " " + quoted(image.string()) +
+                                 " && mkfs.ext4 -q -F -b 4096 -O ^has_journal " + options + " " +
+                                 quoted(image.string()) + " && mount -o loop " +
+                                 quoted(image.string()) + " " + quoted(point.string()));
+  if (made.status == 0) return point;
+  why = made.output;
+  return {};
+}
+
 bool writeOnePageARequest(const fs::path& point) {
   struct stat info;
   if (::stat(point.c_str(), &info) != 0) return false;

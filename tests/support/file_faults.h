@@ -58,6 +58,14 @@ OuterRun runInPrivateMounts(const std::string& test);
 // folder; empty, with errno set, when the mount is refused. Inside the namespace only.
 std::filesystem::path mountTmpfs(const std::string& name, const std::string& options);
 
+// Makes an ext4 image of size bytes (as truncate(1) reads it: "2M") in the folder backing, with
+// blocks of one page, no journal and the further mkfs.ext4 options given, and mounts it through a
+// loop device on a new folder under the private mount folder. Empty, with what refused it in why,
+// when it cannot. Inside the namespace only.
+std::filesystem::path mountExt4Image(const std::filesystem::path& backing, const std::string& name,
+                                     const std::string& size, const std::string& options,
+                                     std::string& why);
+
 // Makes the block device mounted at point take writes one page a request. A loop device reports a
 // request that fits only in part into its full backing file as done, the rest lost without an
 // error; so a disk that fills at the sync must be written a page at a time, each page then fitting

@@ -2,13 +2,10 @@
 // every pause sends each of them the next byte of an answer whose header never ends.
 #include "support/trickling_spooler.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,39 +29,15 @@ struct Connection {
 
 TricklingSpooler::TricklingSpooler(const std::filesystem::path& socket,
                                    std::chrono::milliseconds pause)
-    : pause_(pause) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string path = socket.string();
-  if (path.size() >= sizeof address.sun_path || ::pipe2(stop_, O_CLOEXEC) != 0) return;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  ::unlink(path.c_str());  // an earlier test's
-  listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener_, 8) != 0) {
-    ::close(listener_);
-    listener_ = -1;
-    return;
-  }
-  thread_ = std::thread([this] { serve(); });
-}
-
-TricklingSpooler::~TricklingSpooler() {
-  if (thread_.joinable()) {
-    [[maybe_unused]] const ssize_t ignored = ::write(stop_[1], "x", 1);
-    thread_.join();
-  }
-  if (listener_ >= 0) ::close(listener_);
-  for (const int end : stop_) {
-    if (end >= 0) ::close(end);
-  }
+    : pause_(pause), server_(socket) {
+  if (server_.listening()) server_.start([this] { serve(); });
 }
 
 void TricklingSpooler::serve() {
   std::vector<Connection> connections;
   Clock::time_point next = Clock::now() + pause_;
   for (;;) {
-    std::vector<pollfd> fds = {{stop_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+    std::vector<pollfd> fds = {{server_.stopEnd(), POLLIN, 0}, {server_.listener(), POLLIN, 0}};
     for (const Connection& connection : connections) fds.push_back({connection.socket, POLLIN, 0});
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
     ::poll(fds.data(), fds.size(), left > 0 ? static_cast<int>(left) : 0);
@@ -79,7 +52,7 @@ void TricklingSpooler::serve() {
       }
     }
     if (fds[1].revents != 0) {
-      const int accepted = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      const int accepted = ::accept4(server_.listener(), nullptr, nullptr, SOCK_CLOEXEC);
       if (accepted >= 0) connections.push_back({accepted});
     }
     if (Clock::now() < next) continue;

@@ -5,7 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <thread>
+
+#include "support/socket_server.h"
 
 namespace korvane::testing {
 
@@ -13,12 +14,10 @@ class TricklingSpooler {
  public:
   // Listens on a Unix socket at the path (what CUPS_SERVER names) from a thread of its own.
   TricklingSpooler(const std::filesystem::path& socket, std::chrono::milliseconds pause);
-  // Stops the thread and closes every connection.
-  ~TricklingSpooler();
   TricklingSpooler(const TricklingSpooler&) = delete;
   TricklingSpooler& operator=(const TricklingSpooler&) = delete;
 
-  bool listening() const { return listener_ >= 0; }
+  bool listening() const { return server_.listening(); }
   // How many bytes of answers it has sent so far, on every connection together.
   long bytesSent() const { return sent_.load(); }
 
@@ -26,10 +25,8 @@ class TricklingSpooler {
   void serve();
 
   std::chrono::milliseconds pause_;
-  int listener_ = -1;
-  int stop_[2] = {-1, -1};
   std::atomic<long> sent_{0};
-  std::thread thread_;
+  SocketServer server_;  // last: its thread is stopped before the fields it uses go
 };
 
 }  // namespace korvane::testing
