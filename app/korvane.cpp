@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "disk/file_size_limit.h"
+#include "disk/posix_disk.h"
 #include "platform/printer/system_printer.h"
 #include "platform/terminal/terminal_frontend.h"
 #include "shell/run_program.h"
@@ -102,7 +103,8 @@ int run(Choice choice) {
       makeSystemPrinter([&frontend] { return frontend->endRequested(); });
   Console con(*frontend, *printer);
   DesignState state;
-  runProgram(con, state);
+  PosixDisk disk;
+  runProgram(con, disk, state);
   return 0;
 }
 

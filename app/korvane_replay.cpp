@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "disk/file_size_limit.h"
+#include "disk/posix_disk.h"
 #include "platform/headless/file_printer.h"
 #include "platform/headless/headless_frontend.h"
 #include "platform/headless/key_script.h"
@@ -148,7 +149,8 @@ int run(const Options& options) {
   HeadlessFrontend frontend(std::move(keys), options.screens ? &screens : nullptr);
   Console con(frontend, printer);
   DesignState state;
-  runProgram(con, state);
+  PosixDisk disk;
+  runProgram(con, disk, state);
   if (file) file->close();
   if (options.screen) writeScreen(frontend.lastShown(), *options.screen);
   if (options.image && !writeImage(frontend.lastShown().canvas, *options.image)) {

@@ -1,9 +1,10 @@
-// korvane in a web page: the program with the browser front end and the page's printer. The page
-// (src/platform/web/page) has mounted the driver-file folder and made it current before main.
+// korvane in a web page: the program with the browser front end, the page's printer and the
+// page's disk (src/platform/web/page keeps their side).
 #include <cstdio>
 #include <exception>
 
 #include "console/console.h"
+#include "platform/web/web_disk.h"
 #include "platform/web/web_frontend.h"
 #include "platform/web/web_printer.h"
 #include "shell/run_program.h"
@@ -13,9 +14,10 @@ int main() {
   WebFrontend frontend;
   WebPrinterPort printer;
   Console con(frontend, printer);
+  WebDisk disk;
   DesignState state;
   try {
-    runProgram(con, state);
+    runProgram(con, disk, state);
   } catch (const std::exception& error) {
     // Nothing the program raises gets here; a fault of the page itself (out of memory) does. The
     // page still shows that the program has ended.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "disk/posix_disk.h"
 #include "fuzz_support.h"
 #include "platform/headless/headless_frontend.h"
 #include "shell/run_program.h"
@@ -110,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckingFrontend frontend(fuzz::keysFromBytes(data + 3, size - 3), state);
   Console con(frontend, printer);
   frontend.con = &con;
-  runProgram(con, state);
+  PosixDisk disk;
+  runProgram(con, disk, state);
   checkFinite(state);
   fuzz::emptyWorkFolder();
   return 0;

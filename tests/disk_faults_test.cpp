@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "disk/disk.h"
+#include "disk/posix_disk.h"
 #include "driver/driver.h"
 #include "platform/image/image.h"
 #include "state/failure.h"

@@ -1,6 +1,6 @@
 // The disk layer on real files in a temporary folder: the errno mapping, reading, the atomic
 // replacement, the listing and the case-insensitive lookup.
-#include "disk/disk.h"
+#include "disk/posix_disk.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

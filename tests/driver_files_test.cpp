@@ -235,7 +235,7 @@ TEST_F(DriverFiles, FailuresOfOpeningAndCreating) {
   std::filesystem::create_directory("sub");
   const struct {
     const char* what;
-    void (*dialogue)(Console&, DesignState&);
+    void (*dialogue)(Console&, Disk&, DesignState&);
     const char* typed;
     std::int16_t code;
   } cases[] = {

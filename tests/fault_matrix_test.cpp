@@ -72,7 +72,8 @@ Outcome runProgram(const std::string& keys, MemoryPrinter printer = {}, DesignSt
   Recorder frontend(parseKeyScript(keys));
   Console con(frontend, printer);
   frontend.con = &con;
-  korvane::runProgram(con, state);
+  PosixDisk disk;
+  korvane::runProgram(con, disk, state);
   return {state,
           printer.bytes,
           frontend.pauses,

@@ -195,7 +195,8 @@ TEST(Run, EveryEndPutsTheDisplayBackThenFinishesThePrintJob) {
     JobLogPrinter printer(log);
     Console con(frontend, printer);
     DesignState state;
-    EXPECT_EQ(runProgram(con, state), c.end);
+    PosixDisk disk;
+    EXPECT_EQ(runProgram(con, disk, state), c.end);
     EXPECT_EQ(std::count(log.begin(), log.end(), "restore"), 1);
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "restore");

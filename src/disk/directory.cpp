@@ -7,22 +7,12 @@
 #include <functional>
 #include <memory>
 
-#include "disk/disk.h"
+#include "disk/names.h"
+#include "disk/posix_disk.h"
 #include "state/failure.h"
 
 namespace korvane {
 namespace {
-
-char lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
 
 struct DirectoryCloser {
   void operator()(DIR* directory) const { ::closedir(directory); }
@@ -64,8 +54,7 @@ std::vector<DirectoryEntry> listMatching(const std::string& directory, std::stri
   std::vector<DirectoryEntry> entries;
   forEachEntry(directory, [&](DIR* stream, const dirent& entry) {
     const std::string_view name = entry.d_name;
-    if (name.front() == '.' || name.size() < suffix.size()) return;
-    if (!equalIgnoringCase(name.substr(name.size() - suffix.size()), suffix)) return;
+    if (!listedFor(name, suffix)) return;
     const Kind kind = kindOf(stream, entry);
     if (kind != Kind::kOther) entries.push_back({std::string(name), kind == Kind::kDirectory});
   });
@@ -73,15 +62,9 @@ std::vector<DirectoryEntry> listMatching(const std::string& directory, std::stri
 }
 
 std::optional<std::string> findIgnoringCase(const std::string& directory, std::string_view name) {
-  std::optional<std::string> match;
-  int matches = 0;
-  forEachEntry(directory, [&](DIR*, const dirent& entry) {
-    if (!equalIgnoringCase(entry.d_name, name)) return;
-    ++matches;
-    match = entry.d_name;
-  });
-  if (matches != 1) return std::nullopt;
-  return match;
+  std::vector<std::string> names;
+  forEachEntry(directory, [&](DIR*, const dirent& entry) { names.emplace_back(entry.d_name); });
+  return onlyMatchIgnoringCase(names, name);
 }
 
 std::uint64_t freeBytes(const std::string& directory) {

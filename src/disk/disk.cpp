@@ -1,5 +1,5 @@
 // The errno mapping, path cutting and the descriptor owner shared by the disk operations.
-#include "disk/disk.h"
+#include "disk/posix_disk.h"
 
 #include <unistd.h>
 

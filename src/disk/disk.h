@@ -1,90 +1,61 @@
-// Driver-file operations over POSIX: open for reading, atomic replace, directory listing and free
-// space. Every failure of the operating system is raised as the program's Failure code.
+// The disk as the driver files see it: open a file to read, replace a file, list the current
+// folder, its free bytes. One interface, two implementations, as the front ends are: PosixDisk
+// (disk/posix_disk.h) over the operating system's files, and the page's over the browser's
+// storage (platform/web). Every failure is raised as the program's Failure code.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "disk/atomic_writer.h"
-#include "disk/file_descriptor.h"
-
 namespace korvane {
 
-// The failure code for an errno value of a file operation: 76 for a path that does not resolve,
-// 75 for a refused access, 70 read-only, 61 no space, 71 no device, 72 an I/O fault, else 57.
-// Pure; never throws.
-std::int16_t failureCodeFor(int error);
-
-// A path cut at its last "/": the directory ("." when there is none, "/" for the root) and the
-// name after it. Pure.
-struct PathParts {
-  std::string directory;
-  std::string name;
-};
-PathParts splitPath(const std::string& path);
-// name inside directory, the inverse of splitPath ("." gives name alone). Pure.
-std::string joinPath(const std::string& directory, const std::string& name);
-
-// A regular file open for reading, closed by the destructor on every way out.
-class ReadFile {
+// A file open for reading, closed when destroyed.
+class FileReader {
  public:
-  // Opens path; when it is missing, the one entry of its directory that matches its name
-  // ignoring case is opened instead. Throws 53 when there is none (or several), 76 when the
-  // directory is missing, 75 for a directory or any other entry that is not a regular file.
-  explicit ReadFile(const std::string& path);
-
-  // The next byte (0..255), or -1 at the end of the file. Throws the mapped code on a read fault.
-  int readByte();
-
- private:
-  FileDescriptor file_;
-  unsigned char buffer_[4096];
-  std::size_t next_ = 0;
-  std::size_t end_ = 0;
-  bool atEnd_ = false;
+  virtual ~FileReader() = default;
+  // The next byte (0..255), or -1 at the end of the file. Throws the code of a read fault.
+  virtual int readByte() = 0;
 };
 
-// The new content of a file, written by the atomic writer (disk/atomic_writer.h) and put in the
-// target's place only by commit(). Until then the target is untouched (unless it can only be
-// written in place: a folder that refuses the temporary file, or another user's file in a sticky
-// folder); a replacement that is never committed removes its temporary file.
-class ReplacementFile {
+// The new content of a file, put in the file's place only by commit(). A replacement destroyed
+// uncommitted (any failure on the way) leaves the file as it was.
+class FileReplacement {
  public:
-  // Checks that target may be replaced (75 for a directory, a pipe or device, a file that is not
-  // writable, or a link another user planted in a shared folder) and creates the temporary file
-  // with the target's owner and permissions (disk/atomic_writer.h). Throws the mapped code.
-  explicit ReplacementFile(const std::string& target);
-
-  // Writes every byte of bytes, going on after short writes; throws the mapped code (61 full).
-  void write(std::string_view bytes);
-  // Syncs and closes the temporary file, checking both, then renames it over the target.
-  void commit();
-
- private:
-  AtomicWriter writer_;
+  virtual ~FileReplacement() = default;
+  // Adds bytes to the new content; throws the code of a write fault (61 for a full disk).
+  virtual void write(std::string_view bytes) = 0;
+  // Makes the new content the file's, durably, before it returns; throws the code of a fault,
+  // the file then as it was.
+  virtual void commit() = 0;
 };
 
-// An entry of a directory listing.
+// An entry of a folder listing.
 struct DirectoryEntry {
   std::string name;
   bool isDirectory = false;
 };
 
-// The regular files and directories of directory whose names end in suffix, compared ignoring
-// case, in the order the directory yields them; hidden names (a leading point) are skipped.
-// Throws the mapped code when the directory cannot be read.
-std::vector<DirectoryEntry> listMatching(const std::string& directory, std::string_view suffix);
-
-// The name of the one entry of directory that equals name ignoring case; none when there is no
-// such entry or more than one. Throws the mapped code when the directory cannot be read.
-std::optional<std::string> findIgnoringCase(const std::string& directory, std::string_view name);
-
-// The bytes an ordinary user may still write on the file system that holds directory.
-// Throws the mapped code.
-std::uint64_t freeBytes(const std::string& directory);
+class Disk {
+ public:
+  virtual ~Disk() = default;
+  // Opens path, relative to the current folder, for reading; when it is missing, the one entry
+  // of its folder whose name equals it ignoring case. Throws 53 when there is none (or several),
+  // 76 when the folder is missing, 75 for something that is not a regular file. Blocks until
+  // the file is open.
+  virtual std::unique_ptr<FileReader> openForReading(const std::string& path) = 0;
+  // Makes ready to replace (or create) the file at path; throws 76 for a missing folder, 75 for
+  // a name that may not be written, 70 for a write-protected disk. Nothing changes on the disk
+  // until commit().
+  virtual std::unique_ptr<FileReplacement> replace(const std::string& path) = 0;
+  // The files and folders of the current folder whose names end in suffix, compared ignoring
+  // case, in the order the folder yields them; hidden names (a leading point) are left out.
+  // Throws the code of a fault.
+  virtual std::vector<DirectoryEntry> listMatching(std::string_view suffix) = 0;
+  // The bytes the user may still write there. Throws the code of a fault.
+  virtual std::uint64_t freeBytes() = 0;
+};
 
 }  // namespace korvane

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "disk/disk.h"
+#include "disk/posix_disk.h"
 #include "state/failure.h"
 
 namespace korvane {

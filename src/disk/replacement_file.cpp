@@ -1,5 +1,5 @@
 // Saving a driver file: the atomic writer's errno values raised as the program's codes.
-#include "disk/disk.h"
+#include "disk/posix_disk.h"
 #include "state/failure.h"
 
 namespace korvane {

@@ -1,6 +1,5 @@
 // Menu items 7 and 8: loading the current driver from a .DRI file and saving it to one.
 #include "dialog/dialog.h"
-#include "disk/disk.h"
 #include "driver/driver.h"
 #include "driver/driver_file_format.h"
 #include "driver/driver_listing.h"
@@ -19,33 +18,33 @@ void askFileName(Console& con, DesignState& state) {
 
 }  // namespace
 
-void loadDriverFile(Console& con, DesignState& state) {
+void loadDriverFile(Console& con, Disk& disk, DesignState& state) {
   con.clearScreen();
   con.endLine();
   con.writeText("THESE ARE THE DRIVER FILES AVAILABLE ON THIS DISK");
   skipLines(con, 2);
-  if (listDriverFiles(con) == 0) throwFailure(kFileNotFound);
+  if (listDriverFiles(con, disk) == 0) throwFailure(kFileNotFound);
   skipLines(con, 3);
   writeLine(con, "ENTER FILENAME YOU WISH TO LOAD (NO EXT.)");
   askFileName(con, state);
-  ReadFile file(driverFilePath(state.fileName));
-  FieldReader reader([&file] { return file.readByte(); });
+  const std::unique_ptr<FileReader> file = disk.openForReading(driverFilePath(state.fileName));
+  FieldReader reader([&file] { return file->readByte(); });
   readDriverFields(reader, state);
 }
 
-void saveDriverFile(Console& con, DesignState& state) {
+void saveDriverFile(Console& con, Disk& disk, DesignState& state) {
   con.clearScreen();
   con.endLine();
   writeLine(con, "THESE ARE THE DRIVER FILES AVAILABLE ON THIS DISK . . .");
-  listDriverFiles(con);
+  listDriverFiles(con, disk);
   skipLines(con, 3);
   writeLine(con, "ENTER FILENAME FOR CURRENT DRIVER (NO EXT.)");
   askFileName(con, state);
   con.endLine();
   writeLine(con, "SAVING DRIVER DATA TO DISK . . .");
-  ReplacementFile file(driverFilePath(state.fileName));
-  for (const std::string& line : driverFileLines(state)) file.write(line);
-  file.commit();
+  const std::unique_ptr<FileReplacement> file = disk.replace(driverFilePath(state.fileName));
+  for (const std::string& line : driverFileLines(state)) file->write(line);
+  file->commit();
 }
 
 }  // namespace korvane

@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "disk/disk.h"
 #include "numtext/number_text.h"
 
 namespace korvane {
@@ -26,16 +25,16 @@ std::string listingCell(const std::string& name, bool isDirectory) {
   return cell;
 }
 
-std::size_t listDriverFiles(Console& con) {
+std::size_t listDriverFiles(Console& con, Disk& disk) {
   con.endLine();
-  const std::vector<DirectoryEntry> entries = listMatching(".", kExtension);
+  const std::vector<DirectoryEntry> entries = disk.listMatching(kExtension);
   if (entries.empty()) return 0;
   for (const DirectoryEntry& entry : entries) {
     if (con.cursorColumn() >= kLastCellStart) con.endLine();
     con.writeUnfitted(listingCell(entry.name, entry.isDirectory));
   }
   con.endLine();
-  con.writeUnfitted(formatPlain(static_cast<double>(freeBytes("."))) + "Bytes free");
+  con.writeUnfitted(formatPlain(static_cast<double>(disk.freeBytes())) + "Bytes free");
   con.endLine();
   return entries.size();
 }

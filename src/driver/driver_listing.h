@@ -1,10 +1,11 @@
-// The listing of the driver files in the current directory, shared by the load and the save.
+// The listing of the driver files in the disk's current folder, shared by the load and the save.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
 #include "console/console.h"
+#include "disk/disk.h"
 
 namespace korvane {
 
@@ -16,6 +17,6 @@ std::string listingCell(const std::string& name, bool isDirectory);
 // Ends the line, then writes the cells four to a row and the free-space line, without the fit
 // rule. With no driver file it writes nothing more. Returns the number of cells. Throws the
 // disk's codes.
-std::size_t listDriverFiles(Console& con);
+std::size_t listDriverFiles(Console& con, Disk& disk);
 
 }  // namespace korvane

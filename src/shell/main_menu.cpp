@@ -9,21 +9,23 @@
 namespace korvane {
 namespace {
 
+// An item runs a dialogue of the screen alone, or one that keeps driver files on the disk.
 struct MenuItem {
   const char* text;
   void (*dialogue)(Console&, DesignState&);
+  void (*diskDialogue)(Console&, Disk&, DesignState&);
 };
 
 constexpr MenuItem kMenu[] = {
-    {"1. CALCULATE DRIVER PARAMETERS", driverCalculator},
-    {"2. DESIGN OPTIMUM PORTED ENCLOSURE", optimumVentedDesign},
-    {"3. DESIGN MODIFIED PORTED ENCLOSURE", modifiedVentedDesign},
-    {"4. DESIGN SEALED ENCLOSURE", sealedDesign},
-    {"5. CALCULATE ENCLOSURE DIMENSIONS", enclosureDimensions},
-    {"6. CALCULATE LENGTH OF PORT", ventLengthCalculator},
-    {"7. GET DRIVER DATAFILE FROM DISK", loadDriverFile},
-    {"8. SAVE DRIVER DATAFILE TO DISK", saveDriverFile},
-    {"9. EXIT THE PROGRAM", nullptr},
+    {"1. CALCULATE DRIVER PARAMETERS", driverCalculator, nullptr},
+    {"2. DESIGN OPTIMUM PORTED ENCLOSURE", optimumVentedDesign, nullptr},
+    {"3. DESIGN MODIFIED PORTED ENCLOSURE", modifiedVentedDesign, nullptr},
+    {"4. DESIGN SEALED ENCLOSURE", sealedDesign, nullptr},
+    {"5. CALCULATE ENCLOSURE DIMENSIONS", enclosureDimensions, nullptr},
+    {"6. CALCULATE LENGTH OF PORT", ventLengthCalculator, nullptr},
+    {"7. GET DRIVER DATAFILE FROM DISK", nullptr, loadDriverFile},
+    {"8. SAVE DRIVER DATAFILE TO DISK", nullptr, saveDriverFile},
+    {"9. EXIT THE PROGRAM", nullptr, nullptr},
 };
 
 // Draws the menu and takes keys until one types a digit from 1 to 9; returns that digit.
@@ -43,12 +45,17 @@ int menuPass(Console& con, DesignState& state) {
 
 }  // namespace
 
-void mainMenu(Console& con, DesignState& state) {
+void mainMenu(Console& con, Disk& disk, DesignState& state) {
   for (;;) {
     try {
       const int choice = menuPass(con, state);
       if (choice == 9) return;
-      kMenu[choice - 1].dialogue(con, state);
+      const MenuItem& item = kMenu[choice - 1];
+      if (item.dialogue != nullptr) {
+        item.dialogue(con, state);
+      } else {
+        item.diskDialogue(con, disk, state);
+      }
     } catch (const Failure& failure) {
       errorTrap(con, failure.code);
     }

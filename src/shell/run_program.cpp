@@ -6,10 +6,10 @@
 namespace korvane {
 namespace {
 
-RunEnd playProgram(Console& con, DesignState& state) {
+RunEnd playProgram(Console& con, Disk& disk, DesignState& state) {
   try {
     titleScreen(con, state);
-    mainMenu(con, state);
+    mainMenu(con, disk, state);
   } catch (const ProgramEnded&) {
     return RunEnd::kUserEnded;
   } catch (const ScriptEnded&) {
@@ -26,8 +26,8 @@ RunEnd playProgram(Console& con, DesignState& state) {
 
 }  // namespace
 
-RunEnd runProgram(Console& con, DesignState& state) {
-  const RunEnd end = playProgram(con, state);
+RunEnd runProgram(Console& con, Disk& disk, DesignState& state) {
+  const RunEnd end = playProgram(con, disk, state);
   try {
     con.finishRun();
   } catch (const ProgramEnded&) {

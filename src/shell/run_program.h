@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "disk/disk.h"
 #include "state/design_state.h"
 
 namespace korvane {
@@ -14,10 +15,10 @@ enum class RunEnd {
   kKeysUsedUp,  // the headless key script had no key left when one was needed
 };
 
-// Runs the program from its title until one of the ends above, then puts the front end's display
-// back and finishes the print job. Blocks for keys throughout. Anything else the front end or the
+// Runs the program from its title until one of the ends above, its driver files on disk, then
+// puts the front end's display back and finishes the print job. Blocks for keys throughout. Anything else the front end or the
 // printer throws (std::runtime_error when the window cannot wait, say) passes through, the
 // display not restored.
-RunEnd runProgram(Console& con, DesignState& state);
+RunEnd runProgram(Console& con, Disk& disk, DesignState& state);
 
 }  // namespace korvane

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "disk/disk.h"
 #include "state/design_state.h"
 
 namespace korvane {
@@ -12,9 +13,10 @@ namespace korvane {
 // Draws the title picture and waits for a key. Cannot fail; the keys may run out (ScriptEnded)
 // or the user end the program (ProgramEnded) while it waits.
 void titleScreen(Console& con, DesignState& state);
-// Menu passes until item 9 is chosen, then returns. A Failure of a dialogue goes to errorTrap and
-// the menu is drawn anew; ProgramEnded and ScriptEnded pass through.
-void mainMenu(Console& con, DesignState& state);
+// Menu passes until item 9 is chosen, then returns; the driver files are kept on disk. A Failure
+// of a dialogue goes to errorTrap and the menu is drawn anew; ProgramEnded and ScriptEnded pass
+// through.
+void mainMenu(Console& con, Disk& disk, DesignState& state);
 // Item 9: the blank text screen with the key legend, then Console::endProgram; always throws
 // ProgramEnded.
 [[noreturn]] void exitProgram(Console& con);

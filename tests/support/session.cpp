@@ -33,8 +33,13 @@ std::optional<std::int16_t> Session::run(
   return std::nullopt;
 }
 
+std::optional<std::int16_t> Session::run(
+    const std::function<void(Console&, Disk&, DesignState&)>& dialogue) {
+  return run([&](Console& con, DesignState& runState) { dialogue(con, disk, runState); });
+}
+
 RunEnd Session::runProgram() {
-  const RunEnd end = korvane::runProgram(con_, state);
+  const RunEnd end = korvane::runProgram(con_, disk, state);
   scriptEnded_ = end == RunEnd::kKeysUsedUp;
   programEnded_ = !scriptEnded_;
   return end;

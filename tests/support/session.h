@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "disk/posix_disk.h"
 #include "platform/headless/headless_frontend.h"
 #include "shell/run_program.h"
 #include "state/design_state.h"
@@ -34,6 +35,9 @@ class Session {
   // Runs one dialogue until it returns, fails or the keys run out. Returns the failure code, or
   // nothing when it returned or ran out of keys (see scriptEnded()).
   std::optional<std::int16_t> run(const std::function<void(Console&, DesignState&)>& dialogue);
+  // The same for a dialogue that keeps driver files, on the disk of the current folder.
+  std::optional<std::int16_t> run(
+      const std::function<void(Console&, Disk&, DesignState&)>& dialogue);
   // Runs the whole program from the title until item 9 or the end of the keys, as the
   // executables do; says which it was.
   RunEnd runProgram();
@@ -52,6 +56,7 @@ class Session {
   bool programEnded() const { return programEnded_; }
 
   DesignState state;
+  PosixDisk disk;
   Console& con() { return con_; }
 
  private:

@@ -221,7 +221,8 @@ TEST(TerminalPainter, AFullRedrawStaysUnder8KB) {
   testing::MemoryPrinter printer;
   Console con(frontend, printer);
   DesignState state;
-  runProgram(con, state);
+  PosixDisk disk;
+  runProgram(con, disk, state);
   ASSERT_GE(frontend.paints.size(), 2u);
   for (const std::string& paint : frontend.paints) EXPECT_LT(paint.size(), 8192u);
   RecordProperty("bytesForTheTitleWhole", static_cast<int>(frontend.paints[0].size()));

@@ -1,8 +1,8 @@
-// The page around the program: starts it with the page's interface, with the driver-file folder
-// mounted, and wires the keyboard and the buttons to it. Nothing here runs between keys: every
-// wait is a promise that a key, a timer or a button resolves.
+// The page around the program: starts it with the page's interface and its driver files, and
+// wires the keyboard and the buttons to it. Nothing here runs between keys: every wait is a
+// promise that a key, a timer or a button resolves.
 import createKorvane from './korvane.js';
-import { mountFolder } from './files.js';
+import * as files from './files.js';
 import { screenElement, setState } from './helpers.js';
 import { listenToKeys } from './keys.js';
 import { keepOfflineCopy } from './offline.js';
@@ -11,9 +11,8 @@ import { pageInterface } from './page_interface.js';
 import { listReports } from './reports.js';
 
 const canvas = screenElement();
-let folderLoaded = null;
-const folderRead = new Promise((resolve) => (folderLoaded = resolve));
-const page = pageInterface(folderRead);
+const page = pageInterface();
+files.init();
 listReports();
 
 // In full screen Esc stays the program's key (it erases an answer) where the browser lets the page
@@ -55,11 +54,6 @@ function stopped(what) {
 
 const settings = {
   korvanePage: page.program,
-  // The driver-file folder is made current before the program starts and filled from storage
-  // while the WebAssembly compiles (preInit, not preRun, which waits for it) and the title is
-  // drawn: the program's first wait holds until it is filled (pageInterface). The settings
-  // are the program's module object itself, so FS is on them by then.
-  preInit: [() => mountFolder(settings.FS, folderLoaded)],
   onAbort: stopped,
 };
 keepOfflineCopy();

@@ -1,5 +1,5 @@
 // The page as the program sees it: every function the C++ side calls (web_frontend.cpp,
-// web_printer.cpp, web_storage.js) is here, each with its contract. The page never calls up into
+// web_printer.cpp, web_disk.cpp) is here, each with its contract. The page never calls up into
 // the sleeping program; it only resolves the wait the program sleeps in.
 import * as files from './files.js';
 import { pageState, setState } from './helpers.js';
@@ -8,10 +8,8 @@ import { showRows } from './reader.js';
 import { clearScreen, showPicture } from './screen.js';
 
 // Makes the interface, and what the rest of the page uses to reach the program: typed(bytes)
-// queues a key text, askScreenshot() asks for the picture on show. No wait of the program ends
-// before folderRead (a promise) has resolved: the program starts while its driver files are still
-// being read, and a file operation only ever follows a key.
-export function pageInterface(folderRead) {
+// queues a key text, askScreenshot() asks for the picture on show.
+export function pageInterface() {
   const keys = [];  // key texts not yet taken by the program, each a Uint8Array of 1 or 2 bytes
   let wake = null;  // resolves the program's wait
   let screenshot = false;  // a screenshot was asked for and not yet saved
@@ -37,10 +35,9 @@ export function pageInterface(folderRead) {
     // keyCount() is not 0.
     nextKey: () => keys.shift(),
 
-    // Resolves once a key is queued or a screenshot is asked for, and not before the driver
-    // files are read. The page shows the state "key" meanwhile. Never rejects.
+    // Resolves once a key is queued or a screenshot is asked for. The page shows the state "key"
+    // meanwhile. Never rejects.
     awaitKey: async () => {
-      await folderRead;
       setState('key');
       while (keys.length === 0 && !screenshot) await new Promise((resolve) => (wake = resolve));
       setState('busy');
@@ -49,7 +46,6 @@ export function pageInterface(folderRead) {
     // Resolves once the milliseconds have passed or a screenshot is asked for; keys typed
     // meanwhile stay queued. State "pause". Never rejects.
     awaitMilliseconds: async (milliseconds) => {
-      await folderRead;
       setState('pause');
       if (!screenshot) {
         await new Promise((resolve) => {
@@ -86,21 +82,20 @@ export function pageInterface(folderRead) {
       document.getElementById('restart').focus();
     },
 
-    // The path of the driver-file folder in the program's memory, whose files are stored.
-    folder: files.kFolder,
-    // Brings the folder in memory (name '') or its file of that name up to what storage holds
-    // now; resolves once done, rejects with the storage's error. Called before the program
-    // lists the folder or opens a file to read.
-    refresh: (name) => files.refresh(name),
-    // Stores bytes (a Uint8Array) as the driver file name, in one transaction that also removes
-    // the record of renamedFrom (null for none); resolves once the browser has it on disk,
-    // rejects with the storage's error (QuotaExceededError for want of room) having changed
-    // nothing. The last step of a save: its rename.
-    storeFile: (name, bytes, renamedFrom) => files.storeFile(name, bytes, renamedFrom),
-    // Removes the driver file name from storage; resolves once removed, rejects as storeFile.
-    removeFile: (name) => files.removeFile(name),
-    // The free bytes of the driver-file folder: the browser's quota less its usage, as last
-    // estimated. Never blocks.
+    // The driver files, each a record of the page's storage that every tab shares. Each call
+    // waits until an earlier version's files are taken over.
+    // Resolves with the bytes (a Uint8Array) of the driver file name, or undefined when storage
+    // holds none of exactly that name; rejects with the storage's error.
+    readDriver: (name) => files.readDriver(name),
+    // Stores bytes (a Uint8Array, kept) as the driver file name in one transaction; resolves
+    // once the browser has it on disk, rejects with the storage's error (QuotaExceededError for
+    // want of room) having changed nothing. The other tabs' lists follow.
+    storeDriver: (name, bytes) => files.storeDriver(name, bytes),
+    // Resolves with the names of every driver file (their contents unread); rejects with the
+    // storage's error.
+    driverNames: () => files.driverNames(),
+    // Resolves with the free bytes of the driver-file folder: the browser's quota less its usage
+    // (the last estimate when the browser cannot tell now). Never rejects.
     freeBytes: () => files.freeBytes(),
   };
 

@@ -3,8 +3,8 @@
 import { button, download, twoDigits } from './helpers.js';
 import * as storage from './storage.js';
 
-let screens = 0;
 let lastNumber = 0;  // of the reports listed, for one that storage refused to keep
+let lastScreen = 0;  // of the screenshots saved, for one that storage refused to count
 
 // The printer's bytes as text: one character a byte, lines ended by CR LF shown as lines.
 function reportText(bytes) {
@@ -77,7 +77,14 @@ export async function listReports() {
   });
 }
 
-// Downloads a screenshot's PNG as SCREENnn.PNG.
-export function saveScreenshot(png) {
-  download(png, 'SCREEN' + twoDigits(++screens) + '.PNG', 'image/png');
+// Downloads a screenshot's PNG as SCREENnn.PNG, numbered on from the last one ever saved here,
+// so that a browser never has to rename or overwrite an earlier one.
+export async function saveScreenshot(png) {
+  try {
+    lastScreen = await storage.nextScreenNumber();
+  } catch (error) {
+    console.error('korvane: the screenshot could not be counted:', error);
+    lastScreen += 1;
+  }
+  download(png, 'SCREEN' + twoDigits(lastScreen) + '.PNG', 'image/png');
 }

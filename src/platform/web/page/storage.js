@@ -1,48 +1,86 @@
 // The page's own IndexedDB database: one record a driver file (its name the key, its bytes the
-// value) and one a printed report. Every change is one transaction, and a promise that settles
-// when the browser has the change on disk, or rejects with the storage's error (a
-// QuotaExceededError for want of room); a refused transaction changes nothing.
+// value), one a printed report, and small records beside them. Every change is one transaction,
+// and a promise that settles when the browser has the change on disk, or rejects with the
+// storage's error (a QuotaExceededError for want of room); a refused transaction changes nothing.
+// A connection the browser closes (site data cleared) or another tab needs closed (an upgrade)
+// is given up, and the next operation opens a new one.
 const kDatabase = 'korvane';
 const kDrivers = 'drivers';
 const kReports = 'reports';  // {number, bytes}, keys counting up
-const kCounters = 'counters';  // the number of the last report, so numbering goes on
+// Named for its first record: the number of the last report ('report') and of the last
+// screenshot ('screen'), so numbering goes on, and when each driver file was last stored
+// (['saved', name]: milliseconds since 1970).
+const kCounters = 'counters';
 
 let opening = null;
+let lost = () => {};
 
-// The database, opened once; a refusal (no room even to make it) is tried again next time.
+// Calls callback (no arguments) whenever the connection is lost under the page: what storage
+// holds may then differ from what the page last read.
+export function whenLost(callback) {
+  lost = callback;
+}
+
+// The open connection, opened on first use and again after it was lost; a refusal (no room even
+// to make it) is tried again next time.
 function database() {
-  if (opening === null) {
-    opening = new Promise((resolve, reject) => {
-      const request = indexedDB.open(kDatabase, 1);
-      request.onupgradeneeded = () => {
-        const made = request.result;
-        made.createObjectStore(kDrivers);
-        made.createObjectStore(kReports, { autoIncrement: true });
-        made.createObjectStore(kCounters);
+  if (opening !== null) return opening;
+  const attempt = new Promise((resolve, reject) => {
+    const request = indexedDB.open(kDatabase, 1);
+    request.onupgradeneeded = () => {
+      const made = request.result;
+      made.createObjectStore(kDrivers);
+      made.createObjectStore(kReports, { autoIncrement: true });
+      made.createObjectStore(kCounters);
+    };
+    request.onsuccess = () => {
+      const db = request.result;
+      const giveUp = () => {
+        if (opening === attempt) opening = null;
+        lost();
       };
-      request.onsuccess = () => resolve(request.result);
-      request.onerror = () => reject(request.error);
-      request.onblocked = () => reject(new Error('the page is open in an older version'));
-    });
-    opening.catch(() => (opening = null));
+      db.onversionchange = () => {
+        db.close();
+        giveUp();
+      };
+      db.onclose = giveUp;
+      resolve(db);
+    };
+    request.onerror = () => reject(request.error);
+  });
+  opening = attempt;
+  attempt.catch(() => {
+    if (opening === attempt) opening = null;
+  });
+  return attempt;
+}
+
+// A transaction on the named stores. A connection that was closed before the page heard of it
+// is given up and the transaction made on a new one.
+async function transaction(names, mode) {
+  const db = await database();
+  try {
+    return db.transaction(names, mode, { durability: 'strict' });
+  } catch (error) {
+    if (error.name !== 'InvalidStateError') throw error;
+    if (opening !== null && (await opening) === db) opening = null;
+    return (await database()).transaction(names, mode, { durability: 'strict' });
   }
-  return opening;
 }
 
 // Runs work(stores) in one transaction on the named stores; resolves with what work returned
 // once the transaction is complete, rejects with its error when it aborts.
 async function inTransaction(names, mode, work) {
-  const db = await database();
+  const made = await transaction(names, mode);
   return new Promise((resolve, reject) => {
-    const transaction = db.transaction(names, mode, { durability: 'strict' });
-    const stores = names.map((name) => transaction.objectStore(name));
+    const stores = names.map((name) => made.objectStore(name));
     let result;
-    transaction.oncomplete = () => resolve(result);
-    transaction.onabort = () => reject(transaction.error || new Error('the store was aborted'));
+    made.oncomplete = () => resolve(result);
+    made.onabort = () => reject(made.error || new Error('the store was aborted'));
     try {
       result = work(...stores);
     } catch (error) {
-      transaction.abort();
+      made.abort();
       reject(error);
     }
   });
@@ -55,32 +93,56 @@ function reading(request) {
   return value;
 }
 
-// Every driver file in storage: a Map of name to bytes.
-export async function readDrivers() {
-  const [keys, values] = await inTransaction([kDrivers], 'readonly', (store) => [
-    reading(store.getAllKeys()), reading(store.getAll())]);
-  return new Map(keys.result.map((name, i) => [name, values.result[i]]));
+function savedKey(name) {
+  return ['saved', name];
 }
 
-// One driver file's bytes, or undefined when storage has none of that name.
+// The names of every driver file in storage, in the order of their keys; their bytes unread.
+export async function driverNames() {
+  const keys = await inTransaction([kDrivers], 'readonly', (store) => reading(store.getAllKeys()));
+  return keys.result;
+}
+
+// One driver file's bytes (a Uint8Array), or undefined when storage has none of that name.
 export async function readDriver(name) {
   const value = await inTransaction([kDrivers], 'readonly', (store) => reading(store.get(name)));
   return value.result;
 }
 
-// Stores the bytes under name and removes the record named removing (when given), together.
-export function writeDriver(name, bytes, removing) {
-  return inTransaction([kDrivers], 'readwrite', (store) => {
-    store.put(bytes, name);
-    if (removing) store.delete(removing);
+// Stores the bytes under name, and when.
+export function writeDriver(name, bytes) {
+  return inTransaction([kDrivers, kCounters], 'readwrite', (drivers, counters) => {
+    drivers.put(bytes, name);
+    counters.put(Date.now(), savedKey(name));
   });
 }
 
-// Removes the driver files of these names.
-export function removeDrivers(names) {
-  return inTransaction([kDrivers], 'readwrite', (store) => {
-    for (const name of names) store.delete(name);
+// Removes the driver file of that name.
+export function removeDriver(name) {
+  return inTransaction([kDrivers, kCounters], 'readwrite', (drivers, counters) => {
+    drivers.delete(name);
+    counters.delete(savedKey(name));
   });
+}
+
+// Stores each of files (a Map of name to {bytes, saved}, saved in milliseconds since 1970)
+// that storage does not hold, or holds from before it was saved, in one transaction; resolves
+// with the names stored. A file stored without a time counts as older than any.
+export async function takeOver(files) {
+  const taken = [];
+  await inTransaction([kDrivers, kCounters], 'readwrite', (drivers, counters) => {
+    for (const [name, { bytes, saved }] of files) {
+      const held = drivers.getKey(name);
+      const heldSaved = counters.get(savedKey(name));
+      heldSaved.onsuccess = () => {
+        if (held.result !== undefined && (heldSaved.result || 0) >= saved) return;
+        drivers.put(bytes, name);
+        counters.put(saved, savedKey(name));
+        taken.push(name);
+      };
+    }
+  });
+  return taken;
 }
 
 // Every stored report, newest first: {key, number, bytes}.
@@ -90,21 +152,36 @@ export async function readReports() {
   return keys.result.map((key, i) => ({ key, ...values.result[i] })).reverse();
 }
 
+// The number after the last one counted under counter, which is stored as the last.
+function nextNumber(counters, counter, then) {
+  const last = counters.get(counter);
+  last.onsuccess = () => {
+    const number = (last.result || 0) + 1;
+    counters.put(number, counter);
+    then(number);
+  };
+}
+
 // Stores a report under the next number; resolves with {key, number, bytes}.
 export async function addReport(bytes) {
-  const added = await inTransaction([kReports, kCounters], 'readwrite', (reports, counters) => {
+  return inTransaction([kReports, kCounters], 'readwrite', (reports, counters) => {
     const entry = { bytes };
-    const last = counters.get('report');
-    last.onsuccess = () => {
-      entry.number = (last.result || 0) + 1;
-      counters.put(entry.number, 'report');
-      reports.add({ number: entry.number, bytes }).onsuccess = (event) => {
-        entry.key = event.target.result;
-      };
-    };
+    nextNumber(counters, 'report', (number) => {
+      entry.number = number;
+      reports.add({ number, bytes }).onsuccess = (event) => (entry.key = event.target.result);
+    });
     return entry;
   });
-  return added;
+}
+
+// Counts one more screenshot; resolves with its number.
+export async function nextScreenNumber() {
+  const counted = await inTransaction([kCounters], 'readwrite', (counters) => {
+    const entry = {};
+    nextNumber(counters, 'screen', (number) => (entry.number = number));
+    return entry;
+  });
+  return counted.number;
 }
 
 // Removes the reports of these keys; all of them when keys is null.
@@ -112,54 +189,5 @@ export function removeReports(keys) {
   return inTransaction([kReports], 'readwrite', (store) => {
     if (keys === null) store.clear();
     else for (const key of keys) store.delete(key);
-  });
-}
-
-// The folder an earlier version of the page kept in a database of emscripten's IDBFS: its files,
-// a Map of name to bytes, or null when there is no such database.
-const kEarlierDatabase = '/drivers';
-
-export async function readEarlierFolder() {
-  const files = new Map();
-  const names = indexedDB.databases ? await indexedDB.databases() : [];
-  if (!names.some((entry) => entry.name === kEarlierDatabase)) return null;
-  const db = await new Promise((resolve, reject) => {
-    const request = indexedDB.open(kEarlierDatabase);
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
-  try {
-    if (!db.objectStoreNames.contains('FILE_DATA')) return files;
-    await new Promise((resolve, reject) => {
-      const transaction = db.transaction('FILE_DATA', 'readonly');
-      const request = transaction.objectStore('FILE_DATA').openCursor();
-      request.onsuccess = () => {
-        const cursor = request.result;
-        if (!cursor) return;
-        const { mode, contents } = cursor.value;
-        const name = String(cursor.key).slice(kEarlierDatabase.length + 1);
-        const regular = (mode & 0o170000) === 0o100000;
-        if (String(cursor.key).startsWith(kEarlierDatabase + '/') && regular && contents) {
-          files.set(name, new Uint8Array(contents));
-        }
-        cursor.continue();
-      };
-      transaction.oncomplete = resolve;
-      transaction.onabort = () => reject(transaction.error);
-    });
-  } finally {
-    db.close();
-  }
-  return files;
-}
-
-// Removes the earlier version's database, once its files are stored here. Resolves also when a
-// tab of that version still holds it open: the browser removes it when that tab closes.
-export function removeEarlierFolder() {
-  return new Promise((resolve, reject) => {
-    const request = indexedDB.deleteDatabase(kEarlierDatabase);
-    request.onsuccess = () => resolve();
-    request.onblocked = () => resolve();
-    request.onerror = () => reject(request.error);
   });
 }
