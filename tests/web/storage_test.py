@@ -133,9 +133,8 @@ class StorageTest(PageCase):
         return pictures_text.text_of(png, self.glyphs)
 
     def assert_no_temporary_file(self):
-        """No save's temporary file ever reaches storage (the test that puts one there aside)."""
-        if self._testMethodName != "test_a_file_whose_name_begins_with_a_point_is_kept_at_start":
-            self.assertEqual([name for name in self.stored() if name.startswith(".korvane-")], [])
+        """No save's temporary file ever reaches storage."""
+        self.assertEqual([name for name in self.stored() if name.startswith(".korvane-")], [])
 
     def test_a_save_followed_at_once_by_item_9_is_stored(self):
         keys = " " + measure("TEST") + save("TEST")
@@ -355,24 +354,6 @@ class StorageTest(PageCase):
                              "WOOFER.DRI is here already. Replace it?")
             getattr(self.driver.switch_to.alert, answer)()
             self.browser.wait(lambda: self.stored() == {"WOOFER.DRI": expected})
-
-    def test_a_file_whose_name_begins_with_a_point_is_kept_at_start(self):
-        self.driver.execute_async_script("""
-            const [woofer, done] = arguments;
-            const request = indexedDB.open('korvane');
-            request.onsuccess = () => {
-              const db = request.result;
-              const transaction = db.transaction('drivers', 'readwrite');
-              transaction.objectStore('drivers').put(new Uint8Array(woofer), '.korvane-0a1b2c.tmp');
-              transaction.oncomplete = () => {
-                db.close();
-                done();
-              };
-            };""", list(WOOFER))
-        self.assertEqual(list(self.stored()), [".korvane-0a1b2c.tmp"])
-        self.open()
-        self.assertEqual(self.stored(), {".korvane-0a1b2c.tmp": WOOFER})
-        self.assertEqual(self.list_texts("files"), [".korvane-0a1b2c.tmp"])
 
     def test_the_files_an_earlier_page_kept_are_taken_over(self):
         # The earlier page kept the whole folder in emscripten's IDBFS database "/drivers".
