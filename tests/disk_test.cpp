@@ -184,7 +184,11 @@ TEST_F(Disk, ReplacementRefusesWhatIsNotARegularFile) {
   EXPECT_EQ(failureOf([] { ReplacementFile("BOXES.DRI"); }), kAccessDenied);
   EXPECT_EQ(failureOf([] { ReplacementFile("PIPE.DRI"); }), kAccessDenied);
   EXPECT_EQ(failureOf([] { ReplacementFile("nosuch/X.DRI"); }), kPathNotFound);
-  EXPECT_EQ(folder.names(), (std::vector<std::string>{"BOXES.DRI", "PIPE.DRI"}));
+  // A name ending in "/" is a folder's, typed or in a link: a missing one is never made a file.
+  std::filesystem::create_symlink("NEW/", "LINK.DRI");
+  EXPECT_EQ(failureOf([] { ReplacementFile("NEW/"); }), kPathNotFound);
+  EXPECT_EQ(failureOf([] { ReplacementFile("LINK.DRI"); }), kPathNotFound);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"BOXES.DRI", "LINK.DRI", "PIPE.DRI"}));
 }
 
 // Replaces target with "new", the way a save does.
@@ -192,6 +196,18 @@ void replace(const std::string& target) {
   ReplacementFile file(target);
   file.write("new");
   file.commit();
+}
+
+// count links in a row (at least two): WOOFER.DRI, then sub/L2 to sub/L<count>, the last naming
+// target (a path from the working folder).
+std::vector<std::pair<std::string, std::string>> chainOfLinks(int count,
+                                                              const std::string& target) {
+  std::vector<std::pair<std::string, std::string>> links{{"WOOFER.DRI", "sub/L2"}};
+  for (int n = 2; n <= count; ++n) {
+    links.emplace_back("sub/L" + std::to_string(n),
+                       n < count ? "L" + std::to_string(n + 1) : "../" + target);
+  }
+  return links;
 }
 
 TEST_F(Disk, ReplacementThroughASymbolicLinkWritesTheFileItNames) {
@@ -205,6 +221,7 @@ TEST_F(Disk, ReplacementThroughASymbolicLinkWritesTheFileItNames) {
       {"chain", {{"WOOFER.DRI", "sub/A"}, {"sub/A", "../real/B"}}, "real/B"},
       {"absolute", {{"WOOFER.DRI", "@/real/WOOFER.DRI"}}, "real/WOOFER.DRI"},
       {"dangling", {{"WOOFER.DRI", "real/MISSING.DRI"}}, "real/MISSING.DRI"},
+      {"a chain of 40, as many as the system follows", chainOfLinks(40, "real/B"), "real/B"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -230,6 +247,15 @@ TEST_F(Disk, ReplacementThroughASymbolicLinkWritesTheFileItNames) {
   std::filesystem::create_symlink("B.DRI", "A.DRI");
   std::filesystem::create_symlink("A.DRI", "B.DRI");
   EXPECT_EQ(failureOf([] { replace("A.DRI"); }), kPathNotFound);  // a loop, as the system says
+  // One link more than the system follows is a loop to it too.
+  std::filesystem::create_directories("real");
+  std::filesystem::create_directories("sub");
+  folder.write("real/B", "old");
+  for (const auto& [link, text] : chainOfLinks(41, "real/B"))
+    std::filesystem::create_symlink(text, link);
+  EXPECT_EQ(failureOf([] { replace("WOOFER.DRI"); }), kPathNotFound);
+  EXPECT_EQ(folder.read("real/B"), "old");
+  EXPECT_EQ(folder.names("real"), std::vector<std::string>{"B"});
 }
 
 // The code replace(target) failed with as the user nobody, in a child process; AsNobody::kRefused
@@ -329,27 +355,38 @@ TEST_F(OtherUsers, InASharedFolderEveryLinkOnThePathMustBeTheUsersOrTheFolderOwn
 
 TEST_F(OtherUsers, AReplacedFileKeepsItsOwnerWhereTheSaverMayAndNeverGivesSetIdBitsToAnother) {
   // A file planted with every bit set (6777) must not come out of a save as the saver's own
-  // set-user-id file: root keeps the file its owner's, anyone else makes it their own without
-  // the set-id and sticky bits. The other permission bits stay as they were.
+  // set-user-id file: root keeps the file its owner's and its group's, anyone else makes it their
+  // own without the set-id and sticky bits. The other permission bits stay as they were. Root
+  // replaces a file even in a sticky folder of another user's, where others write in place.
+  struct Owner {
+    uid_t user;
+    gid_t group;
+  };
+  constexpr Owner roots{0, 0}, nobodys{kNobody, kNobody}, rootInNobodys{0, kNobody};
   const struct {
     const char* name;
     bool savedByNobody;
-    uid_t fileOwner;
+    mode_t folderMode;  // of nobody's folder
+    Owner fileOwner;
     mode_t mode;
-    uid_t ownerAfter;
+    Owner ownerAfter;
     mode_t modeAfter;
   } cases[] = {
-      {"root over nobody's file", false, kNobody, 06777, kNobody, 06777},
-      {"root over nobody's plain file", false, kNobody, 0640, kNobody, 0640},
-      {"nobody over root's file", true, 0, 07777, kNobody, 0777},
-      {"nobody over root's plain file", true, 0, 0646, kNobody, 0646},
+      {"root over nobody's file", false, 0755, nobodys, 06777, nobodys, 06777},
+      {"root over nobody's plain file", false, 0755, nobodys, 0640, nobodys, 0640},
+      {"root over its file of nobody's group", false, 0755, rootInNobodys, 02660, rootInNobodys,
+       02660},
+      {"root in nobody's sticky folder", false, 01777, nobodys, 0640, nobodys, 0640},
+      {"nobody over root's file", true, 0755, roots, 07777, nobodys, 0777},
+      {"nobody over root's plain file", true, 0755, roots, 0646, nobodys, 0646},
   };
   std::filesystem::create_directory("nobodys");
   ASSERT_EQ(::chown("nobodys", kNobody, kNobody), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    ASSERT_EQ(::chmod("nobodys", c.folderMode), 0);
     folder.write("nobodys/PLANT.DRI", "PLANTED\r\n");
-    ASSERT_EQ(::chown("nobodys/PLANT.DRI", c.fileOwner, c.fileOwner), 0);
+    ASSERT_EQ(::chown("nobodys/PLANT.DRI", c.fileOwner.user, c.fileOwner.group), 0);
     ASSERT_EQ(::chmod("nobodys/PLANT.DRI", c.mode), 0);
     const ino_t planted = statusOf("nobodys/PLANT.DRI").st_ino;
     const int code = c.savedByNobody ? replaceAsNobody("nobodys/PLANT.DRI")
@@ -358,8 +395,8 @@ TEST_F(OtherUsers, AReplacedFileKeepsItsOwnerWhereTheSaverMayAndNeverGivesSetIdB
     EXPECT_EQ(code, 0);
     const struct stat after = statusOf("nobodys/PLANT.DRI");
     EXPECT_NE(after.st_ino, planted);  // replaced, not written in place
-    EXPECT_EQ(after.st_uid, c.ownerAfter);
-    EXPECT_EQ(after.st_gid, c.ownerAfter);
+    EXPECT_EQ(after.st_uid, c.ownerAfter.user);
+    EXPECT_EQ(after.st_gid, c.ownerAfter.group);
     EXPECT_EQ(after.st_mode & 07777, c.modeAfter);
     EXPECT_EQ(folder.read("nobodys/PLANT.DRI"), "new");
     EXPECT_EQ(folder.names("nobodys"), std::vector<std::string>{"PLANT.DRI"});
@@ -425,6 +462,46 @@ TEST_F(OtherUsers, AFileSwappedForAPipeDuringAnInPlaceSaveIsNeitherWaitedOnNorEm
     std::filesystem::remove_all("folder");
     std::filesystem::remove("aside/SWAP");
   }
+}
+
+TEST_F(OtherUsers, AHardLinkToTheSaversOwnFileSwappedInDuringAnInPlaceSaveIsNotWritten) {
+  // In a sticky folder the saver writes another user's file in place but replaces its own. That
+  // user (root here) can swap in, after the check, a hard link to a file of the saver's that the
+  // save must not touch: a regular file the saver may write, so only the check that the open file
+  // is the one checked keeps the save from emptying it.
+  std::filesystem::create_directory("aside");
+  std::filesystem::create_directory("folder");
+  ASSERT_EQ(::chmod("folder", 01777), 0);
+  folder.write("aside/CHECKED", "old");  // root's, which the saver may write
+  ASSERT_EQ(::chmod("aside/CHECKED", 0666), 0);
+  folder.write("aside/OWN", "the saver's own");
+  ASSERT_EQ(::chown("aside/OWN", kNobody, kNobody), 0);
+  ASSERT_EQ(::link("aside/CHECKED", "folder/WOOFER.DRI"), 0);
+  constexpr int kSaves = 400;
+  AsNobody saver([] {
+    for (int n = 0; n < kSaves; ++n) {
+      const std::int16_t code = failureOf([] { replace("folder/WOOFER.DRI"); });
+      if (code != 0 && code != kAccessDenied) return static_cast<int>(code);
+    }
+    return 0;
+  });
+  int swaps = 0;
+  while (saver.running()) {
+    // The name holds the saver's own file, then root's again, each put there in one rename.
+    for (const char* in : {"aside/OWN", "aside/CHECKED"}) {
+      ::link(in, "folder/SWAP");
+      ::rename("folder/SWAP", "folder/WOOFER.DRI");
+      ::unlink("folder/SWAP");  // left where the name already held the same file
+    }
+    ++swaps;
+  }
+  const int status = saver.wait();
+  if (status == AsNobody::kRefused) GTEST_SKIP() << "cannot change to the user nobody here";
+  EXPECT_EQ(status, 0);
+  EXPECT_GT(swaps, 0);
+  EXPECT_EQ(folder.read("aside/OWN"), "the saver's own");
+  const std::string checked = folder.read("aside/CHECKED");
+  EXPECT_TRUE(checked == "old" || checked == "new") << checked;
 }
 
 TEST_F(Disk, EntriesPlantedAtPredictableTemporaryNamesDoNotBlockASave) {

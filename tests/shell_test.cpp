@@ -166,14 +166,23 @@ class ClosingFrontend : public HeadlessFrontend {
   std::vector<std::string>& log_;
 };
 
+// A printer that notes when the print job is finished; with endedMeanwhile, a slow spooler that
+// the user ends while it takes the last job, the display already put back.
 class JobLogPrinter : public PrinterPort {
  public:
-  explicit JobLogPrinter(std::vector<std::string>& log) : log_(log) {}
+  JobLogPrinter(std::vector<std::string>& log, bool endedMeanwhile)
+      : log_(log), endedMeanwhile_(endedMeanwhile) {}
   PrinterStatus send(std::uint8_t) override { return PrinterStatus::kReady; }
-  void finishJob() override { log_.push_back("finish job"); }
+  void finishJob() override {
+    log_.push_back("finish job");
+    if (endedMeanwhile_ && std::count(log_.begin(), log_.end(), "restore") > 0) {
+      throw ProgramEnded{};
+    }
+  }
 
  private:
   std::vector<std::string>& log_;
+  bool endedMeanwhile_;
 };
 
 TEST(Run, EveryEndPutsTheDisplayBackThenFinishesThePrintJob) {
@@ -181,18 +190,21 @@ TEST(Run, EveryEndPutsTheDisplayBackThenFinishesThePrintJob) {
     const char* name;
     const char* keys;
     int closedAtWait;  // 0: never closed
+    bool endedWhileTheJobIsTaken;
     RunEnd end;
   } cases[] = {
-      {"item 9", "t9", 0, RunEnd::kExitChosen},
-      {"keys used up at the menu", "t", 0, RunEnd::kKeysUsedUp},
-      {"closed at the title", "", 1, RunEnd::kUserEnded},
-      {"closed in a dialogue", "t1", 3, RunEnd::kUserEnded},
+      {"item 9", "t9", 0, false, RunEnd::kExitChosen},
+      {"keys used up at the menu", "t", 0, false, RunEnd::kKeysUsedUp},
+      {"closed at the title", "", 1, false, RunEnd::kUserEnded},
+      {"closed in a dialogue", "t1", 3, false, RunEnd::kUserEnded},
+      {"item 9, ended while the job is taken", "t9", 0, true, RunEnd::kExitChosen},
+      {"keys used up, ended while the job is taken", "t", 0, true, RunEnd::kKeysUsedUp},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> log;
     ClosingFrontend frontend(c.keys, c.closedAtWait, log);
-    JobLogPrinter printer(log);
+    JobLogPrinter printer(log, c.endedWhileTheJobIsTaken);
     Console con(frontend, printer);
     DesignState state;
     PosixDisk disk;

@@ -471,17 +471,24 @@ TEST_F(TerminalInTmux, WaitsAtTheMenuWithoutTheWindowsOrThePrintersLibraries) {
 }
 
 TEST_F(TerminalInTmux, RefusesATerminalSmallerThan80By25) {
-  TmuxTerminal terminal(folder_, 79, 25);
-  ASSERT_TRUE(terminal.started());
-  ASSERT_TRUE(terminal.waitForEnd());
-  EXPECT_EQ(terminal.exitStatus(), 1);
-  // One line, whatever the program puts before it.
-  const std::string err = terminal.file("err");
-  EXPECT_NE(err.find("a terminal of at least 80 x 25 characters is needed; this one is 79 x 25\n"),
-            std::string::npos)
-      << err;
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  expectRestored(terminal);
+  // A column short or a row short.
+  const struct { int columns, rows; } sizes[] = {{79, 25}, {80, 24}};
+  for (const auto& size : sizes) {
+    const std::string shown = std::to_string(size.columns) + " x " + std::to_string(size.rows);
+    SCOPED_TRACE(shown);
+    TmuxTerminal terminal(folder_, size.columns, size.rows);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.waitForEnd());
+    EXPECT_EQ(terminal.exitStatus(), 1);
+    // One line, whatever the program puts before it.
+    const std::string err = terminal.file("err");
+    EXPECT_NE(err.find("a terminal of at least 80 x 25 characters is needed; this one is " + shown +
+                       "\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    expectRestored(terminal);
+  }
 }
 
 TEST_F(TerminalInTmux, WaitsWhileTooSmallAndRedrawsWhenBigAgain) {

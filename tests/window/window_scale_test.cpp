@@ -51,20 +51,26 @@ TEST(WindowScale, EveryCanvasRowTakesTheSameShareOfTheScreen) {
 
 TEST(WindowScale, PaintsALitRowAsThickAsItsShareInLightGrey) {
   Canvas canvas;
-  canvas.drawLine(0, 101, 639, 101);  // a horizontal line one canvas row thick
+  canvas.drawLine(0, 100, 639, 100);  // a horizontal line one canvas row thick
   const ScaledPicture picture(640, 480);
   ASSERT_EQ(picture.width(), 640);
   ASSERT_EQ(picture.height(), 480);
   std::vector<std::uint32_t> row(640);
+  std::vector<std::uint32_t> levels;
   double lit = 0;
   for (int y = 0; y < picture.height(); ++y) {
     picture.paintRow(canvas, y, row.data());
     const std::uint32_t level = row[320] & 0xFF;
     EXPECT_EQ(row[320], level * 0x010101) << "grey at row " << y;  // red = green = blue
     EXPECT_EQ(row[0], row[639]);
+    levels.push_back(level);
     lit += level / double(0xEE);
   }
   EXPECT_NEAR(lit, 2.4, 1 / 256.0);
+  // Canvas row 100 covers screen rows 240 to 242.4: two whole rows, then a row that is 0.4 the
+  // line's, as light as that share of 0xEE, rounded (95.2).
+  EXPECT_EQ(std::vector<std::uint32_t>(levels.begin() + 239, levels.begin() + 244),
+            (std::vector<std::uint32_t>{0, 0xEE, 0xEE, 95, 0}));
 }
 
 TEST(WindowScale, RowsThatRepeatTheRowAbovePaintTheSame) {
