@@ -10,6 +10,7 @@ import sys
 import tempfile
 import unittest
 
+from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -36,11 +37,7 @@ def native_files(keys):
     """The driver files korvane-replay leaves in an empty folder after the keys."""
     with tempfile.TemporaryDirectory(prefix="korvane-storage-test-") as folder:
         replay(keys, folder)
-        files = {}
-        for name in os.listdir(folder):
-            with open(os.path.join(folder, name), "rb") as file:
-                files[name] = file.read()
-        return files
+        return files_in(folder)
 
 
 def native_screens(keys, folder, screens):
@@ -71,6 +68,23 @@ def glyph_table():
     return glyphs
 
 
+def last_screen(entries):
+    """The rows of the error's pause when the keys ended in one, else of the last wait, as
+    korvane-replay --screens gave them, each cell that holds no glyph a blank and the free-space
+    figure masked: the page's screen-reader rows."""
+    pauses = [rows for header, rows in entries if header.startswith("--- pause")]
+    rows = pauses[-1] if pauses else entries[-1][1]
+    return masked(["".join(c if c < "\u0080" else " " for c in row).rstrip() for row in rows])
+
+
+def files_in(folder):
+    files = {}
+    for name in os.listdir(folder):
+        with open(os.path.join(folder, name), "rb") as file:
+            files[name] = file.read()
+    return files
+
+
 def masked(rows):
     """The rows with the free-space figure of a file listing left out: the page's is the
     browser's, the runner's the machine's."""
@@ -89,6 +103,9 @@ class StorageTest(PageCase):
         entries = self.driver.execute_async_script("""
             const done = arguments[0];
             const request = indexedDB.open('korvane');
+            // Where the page has made no database yet (storage cleared), none is made here.
+            request.onupgradeneeded = () => request.transaction.abort();
+            request.onerror = () => done([]);
             request.onsuccess = () => {
               const db = request.result;
               const transaction = db.transaction('drivers');
@@ -355,6 +372,125 @@ class StorageTest(PageCase):
             getattr(self.driver.switch_to.alert, answer)()
             self.browser.wait(lambda: self.stored() == {"WOOFER.DRI": expected})
 
+    def page_rows(self):
+        """The screen's 25 rows as the page gives them to screen readers."""
+        return self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#screen-text div'), (e) => e.textContent)")
+
+    def wait_for_rows(self, expected):
+        """Waits until the page shows the rows (free space masked); asserts them when it does not."""
+        try:
+            self.browser.wait(lambda: masked(self.page_rows()) == expected)
+        except TimeoutException:
+            self.assertEqual(masked(self.page_rows()), expected)
+
+    def fresh_storage(self):
+        self.driver.get("about:blank")
+        self.driver.execute_cdp_cmd("Storage.clearDataForOrigin",
+                                    {"origin": self.server.origin, "storageTypes": "all"})
+        self.open()
+
+    def test_every_typed_name_is_kept_and_loadable_or_refused_as_natively(self):
+        # The page's folder has no folders: a name with a folder part names a missing one, where
+        # korvane-replay may find the machine's own (/tmp, the parent folder). Beside it, what
+        # korvane-replay shows in an empty folder, and leaves there.
+        missing = "ERROR HAS OCCURED, THE CURRENT ERROR CODE= 76"
+        cases = [
+            ("/tmp/X", {}, missing),
+            ("../X", {}, missing),
+            ("SUB/X", {}, None),
+            ("/drivers/../X", {}, None),
+            (".HID", {}, None),
+            ("N" * 251, {}, None),  # 255 bytes with ".DRI", as long as a file system allows
+            ("N" * 252, {}, None),
+            ("woofer", {"woofer.dri": WOOFER}, None),  # beside a file of the name in small letters
+        ]
+        for typed, fixture, page_only in cases:
+            with self.subTest(typed=typed[:20]):
+                self.fresh_storage()
+                if fixture:
+                    self.import_files(fixture)
+                keys = " " + measure("KEPT") + save(typed)
+                with tempfile.TemporaryDirectory(prefix="korvane-names-") as folder:
+                    for name, content in fixture.items():
+                        with open(os.path.join(folder, name), "wb") as file:
+                            file.write(content)
+                    after_save = last_screen(native_screens(keys, folder, os.path.join(folder, "s")))
+                    os.remove(os.path.join(folder, "s"))
+                    os.remove(os.path.join(folder, "s.keys"))
+                    saved = {} if page_only else files_in(folder)
+                    after_load = last_screen(native_screens(" 7", folder, os.path.join(folder, "s")))
+                self.driver.find_element(By.ID, "screen").send_keys(keys)
+                if page_only:
+                    self.browser.wait_for_state("pause")
+                    self.assertIn(page_only, self.page_rows())
+                    self.assertEqual(self.stored(), {})
+                else:
+                    self.wait_for_rows(after_save)
+                    # Nothing reported saved is missing, after a reload too, and the listing is
+                    # korvane-replay's.
+                    self.assertEqual(self.stored(), saved)
+                    self.open()
+                    self.assertEqual(self.stored(), saved)
+                    self.driver.find_element(By.ID, "screen").send_keys(" 7")
+                    self.wait_for_rows(after_load)
+
+    def test_a_file_saved_under_a_hidden_name_loads_by_its_name(self):
+        self.import_files({"WOOFER.DRI": WOOFER})
+        self.type(" " + measure("HIDDEN") + save(".hid") + "7WOOFER\n7.HID\n" + save("COPY"))
+        self.assertEqual(self.stored()["COPY.DRI"], self.stored()[".HID.DRI"])
+        self.assertTrue(self.stored()["COPY.DRI"].startswith(b"HIDDEN\r\n"))
+
+    def test_storage_cleared_under_a_running_tab_then_a_save_is_stored(self):
+        self.import_files({"WOOFER.DRI": WOOFER})
+        self.type(" ")
+        self.driver.execute_cdp_cmd("Storage.clearDataForOrigin",
+                                    {"origin": self.server.origin, "storageTypes": "all"})
+        self.browser.wait(lambda: self.list_texts("files") == [])
+        keys = measure("TEST") + save("TEST")
+        self.type(keys)
+        self.assertEqual(self.stored(), native_files(" " + keys))
+        self.browser.wait(lambda: self.list_texts("files") == ["TEST.DRI"])
+        self.open()
+        self.assertEqual(self.list_texts("files"), ["TEST.DRI"])
+
+    def test_five_thousand_files_are_listed_and_one_loads(self):
+        names = [f"D{n:04}.DRI" for n in range(5000)]
+        self.driver.execute_async_script("""
+            const [names, woofer, done] = arguments;
+            const request = indexedDB.open('korvane');
+            request.onsuccess = () => {
+              const db = request.result;
+              const transaction = db.transaction('drivers', 'readwrite');
+              for (const name of names) {
+                transaction.objectStore('drivers').put(new Uint8Array(woofer), name);
+              }
+              transaction.oncomplete = () => {
+                db.close();
+                done();
+              };
+            };""", names, list(WOOFER))
+        self.open()
+        self.type(" 7")
+        rows = self.page_rows()
+        # The last row of cells, the free space, three empty rows, the question.
+        question = rows.index("ENTER FILENAME YOU WISH TO LOAD (NO EXT.)")
+        self.assertEqual(rows[question - 5].split(),
+                         [part for n in range(4996, 5000) for part in (f"D{n}", ".DRI")])
+        self.assertTrue(rows[question - 4].endswith(" Bytes free"), rows[question - 4])
+        self.type("d4321\n" + save("COPY"))
+        self.assertEqual(self.stored()["COPY.DRI"], WOOFER)
+        self.browser.wait(lambda: len(self.list_texts("files")) == 5001)
+
+    def test_screenshots_number_on_across_reloads(self):
+        self.press_print_screen()
+        self.browser.downloaded("SCREEN01.PNG")
+        self.open()
+        self.press_print_screen()
+        self.browser.downloaded("SCREEN02.PNG")
+        self.assertEqual(sorted(os.listdir(self.browser.downloads)),
+                         ["SCREEN01.PNG", "SCREEN02.PNG"])
+
     def test_the_files_an_earlier_page_kept_are_taken_over(self):
         # The earlier page kept the whole folder in emscripten's IDBFS database "/drivers".
         self.driver.execute_async_script("""
@@ -381,9 +517,51 @@ class StorageTest(PageCase):
         self.assertEqual(self.stored(), {"OLD.DRI": WOOFER, "tab\there.DRI": WOOFER})
         self.browser.wait(lambda: self.databases() == ["korvane"])
 
+    def test_an_earlier_page_saving_during_the_take_over_loses_nothing(self):
+        # A tab of the earlier page holds its folder open, and saves into it while this page has
+        # taken over what it held at start.
+        earlier_tab = self.driver.current_window_handle
+        self.driver.execute_async_script("""
+            const [woofer, done] = arguments;
+            const request = indexedDB.open('/drivers', 21);
+            request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA');
+            request.onsuccess = () => {
+              window.earlier = request.result;
+              window.saveEarlier = (name, text, timestamp) => new Promise((saved) => {
+                const transaction = window.earlier.transaction('FILE_DATA', 'readwrite');
+                transaction.objectStore('FILE_DATA').put(
+                  {timestamp: new Date(timestamp), mode: 0o100666,
+                   contents: new TextEncoder().encode(text)}, '/drivers/' + name);
+                transaction.oncomplete = saved;
+              });
+              window.saveEarlier('OLD.DRI', 'OLD\\r\\n', Date.now() - 60000).then(done);
+            };""", list(WOOFER))
+        self.driver.switch_to.new_window("tab")
+        self.open()
+        self.browser.wait(lambda: self.list_texts("files") == ["OLD.DRI"])
+        self.type(" " + measure("MINE") + save("MINE"))
+        mine = self.stored()["MINE.DRI"]
+        page_tab = self.driver.current_window_handle
+        self.driver.switch_to.window(earlier_tab)
+        self.driver.execute_async_script("""
+            const done = arguments[0];
+            window.saveEarlier('OLD.DRI', 'CHANGED\\r\\n', Date.now())
+              .then(() => window.saveEarlier('NEW.DRI', 'NEW\\r\\n', Date.now()))
+              .then(() => window.saveEarlier('MINE.DRI', 'STALE\\r\\n', Date.now() - 60000))
+              .then(done);""")
+        self.assertEqual(self.databases(), ["/drivers", "korvane"])
+        # The earlier tab closes: what it saved since is taken over, newer over older, and its
+        # folder deleted.
+        self.driver.execute_script("window.earlier.close()")
+        self.driver.switch_to.window(page_tab)
+        self.browser.wait(lambda: self.list_texts("files") == ["MINE.DRI", "NEW.DRI", "OLD.DRI"])
+        self.assertEqual(self.stored(), {"MINE.DRI": mine, "NEW.DRI": b"NEW\r\n",
+                                         "OLD.DRI": b"CHANGED\r\n"})
+        self.browser.wait(lambda: self.databases() == ["korvane"])
+
     def databases(self):
         return self.driver.execute_async_script(
-            "indexedDB.databases().then((all) => arguments[0](all.map((d) => d.name)))")
+            "indexedDB.databases().then((all) => arguments[0](all.map((d) => d.name).sort()))")
 
     def alert_present(self):
         try:

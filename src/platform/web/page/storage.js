@@ -12,7 +12,8 @@ const kReports = 'reports';  // {number, bytes}, keys counting up
 // (['saved', name]: milliseconds since 1970).
 const kCounters = 'counters';
 
-let opening = null;
+let opening = null;  // the promise of the connection in use
+let connection = null;  // that connection, once open
 let lost = () => {};
 
 // Calls callback (no arguments) whenever the connection is lost under the page: what storage
@@ -35,8 +36,9 @@ function database() {
     };
     request.onsuccess = () => {
       const db = request.result;
+      connection = db;
       const giveUp = () => {
-        if (opening === attempt) opening = null;
+        forget(db);
         lost();
       };
       db.onversionchange = () => {
@@ -55,23 +57,35 @@ function database() {
   return attempt;
 }
 
-// A transaction on the named stores. A connection that was closed before the page heard of it
-// is given up and the transaction made on a new one.
-async function transaction(names, mode) {
-  const db = await database();
-  try {
-    return db.transaction(names, mode, { durability: 'strict' });
-  } catch (error) {
-    if (error.name !== 'InvalidStateError') throw error;
-    if (opening !== null && (await opening) === db) opening = null;
-    return (await database()).transaction(names, mode, { durability: 'strict' });
+// The next operation opens a new connection instead of db.
+function forget(db) {
+  if (connection === db) {
+    connection = null;
+    opening = null;
   }
 }
 
 // Runs work(stores) in one transaction on the named stores; resolves with what work returned
-// once the transaction is complete, rejects with its error when it aborts.
+// once the transaction is complete, rejects with its error when it aborts. A transaction whose
+// connection the browser closed under it or while it opened (site data cleared meanwhile, or
+// before the page heard of it) changed nothing and is run again on a new connection, a few
+// times at most.
 async function inTransaction(names, mode, work) {
-  const made = await transaction(names, mode);
+  for (let attempt = 1; ; ++attempt) {
+    let db = null;
+    try {
+      db = await database();
+      return await runTransaction(db, names, mode, work);
+    } catch (error) {
+      const closed = error.name === 'AbortError' || error.name === 'InvalidStateError';
+      if (!closed || attempt === 3) throw error;
+      forget(db);
+    }
+  }
+}
+
+function runTransaction(db, names, mode, work) {
+  const made = db.transaction(names, mode, { durability: 'strict' });
   return new Promise((resolve, reject) => {
     const stores = names.map((name) => made.objectStore(name));
     let result;
@@ -128,9 +142,9 @@ export function removeDriver(name) {
 // Stores each of files (a Map of name to {bytes, saved}, saved in milliseconds since 1970)
 // that storage does not hold, or holds from before it was saved, in one transaction; resolves
 // with the names stored. A file stored without a time counts as older than any.
-export async function takeOver(files) {
-  const taken = [];
-  await inTransaction([kDrivers, kCounters], 'readwrite', (drivers, counters) => {
+export function takeOver(files) {
+  return inTransaction([kDrivers, kCounters], 'readwrite', (drivers, counters) => {
+    const taken = [];
     for (const [name, { bytes, saved }] of files) {
       const held = drivers.getKey(name);
       const heldSaved = counters.get(savedKey(name));
@@ -141,8 +155,8 @@ export async function takeOver(files) {
         taken.push(name);
       };
     }
+    return taken;
   });
-  return taken;
 }
 
 // Every stored report, newest first: {key, number, bytes}.
