@@ -154,7 +154,10 @@ class SiteTest(unittest.TestCase):
     def cache_names(self):
         return self.driver.execute_script("return await caches.keys()")
 
-    def wait_for_offline_copy(self):
+    def visit(self, address):
+        """Opens the page at ADDRESS and waits until its offline copy is kept."""
+        self.driver.get(address)
+        self.browser.wait_for_state("key")
         self.browser.wait(lambda: self.driver.execute_script(
             "return navigator.serviceWorker.controller !== null"))
 
@@ -294,9 +297,7 @@ class SiteTest(unittest.TestCase):
             shutil.copytree(SITE, live)
             make_new_build(SITE, new)
             server = self.serve(live)
-            self.driver.get(server.address)
-            self.browser.wait_for_state("key")
-            self.wait_for_offline_copy()
+            self.visit(server.address)
             first = self.driver.current_window_handle
             self.driver.switch_to.new_window("window")
             self.driver.get(server.address)
@@ -317,6 +318,7 @@ class SiteTest(unittest.TestCase):
             self.browser.wait_for_state("key")
             self.take_update()
             self.assertEqual(self.served(new), digests(new))
+            # With no tab on it, the old build's copy goes.
             self.browser.wait(lambda: len(self.cache_names()) == 1)
 
     def test_a_build_deployed_in_two_halves_is_offered_once_whole(self):
@@ -324,10 +326,7 @@ class SiteTest(unittest.TestCase):
             live, new = os.path.join(folder, "live"), os.path.join(folder, "new")
             shutil.copytree(SITE, live)
             make_new_build(SITE, new)
-            server = self.serve(live)
-            self.driver.get(server.address)
-            self.browser.wait_for_state("key")
-            self.wait_for_offline_copy()
+            self.visit(self.serve(live).address)
             # The new sw.js first: the old files it would fetch are not its build's.
             deploy(new, live, ["sw.js"])
             self.assertFalse(self.update_waits())
@@ -356,9 +355,7 @@ class SiteTest(unittest.TestCase):
             live = os.path.join(folder, "live")
             shutil.copytree(SITE, live)
             server = self.serve(live)
-            self.driver.get(server.address)
-            self.browser.wait_for_state("key")
-            self.wait_for_offline_copy()
+            self.visit(server.address)
             for fault in (remove_program, change_style):
                 with self.subTest(fault=fault.__name__):
                     new = os.path.join(folder, fault.__name__)
@@ -380,9 +377,7 @@ class SiteTest(unittest.TestCase):
     def test_a_host_that_redirects_the_page_to_its_folder_serves_it_at_every_visit(self):
         host = PlainServer(SITE, RedirectingIndex)
         self.servers.append(host)
-        self.driver.get(host.origin + "/")
-        self.browser.wait_for_state("key")
-        self.wait_for_offline_copy()
+        self.visit(host.origin + "/")
         for address in ("/", "/index.html"):
             with self.subTest(address=address):
                 self.driver.get(host.origin + address)
