@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """The page as a site: what scripts/web sends (compressed where the browser asks), the offline
-copy the service worker keeps and how a newer build replaces it, the manifest and its icons, the
-guide under the page's policy, and the words the page says instead of running when opened as a
-file or framed by another site."""
+copy the service worker keeps (on a host that redirects the page to its folder too), how a newer
+build replaces it and how a build deployed by halves or broken never does, the manifest and its
+icons, the guide under the page's policy, and the words the page says instead of running when
+opened as a file or framed by another site."""
 import functools
 import gzip
+import hashlib
 import http.server
 import json
 import os
@@ -23,15 +25,20 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import ROOT, SITE, Browser, Server  # noqa: E402
 from pictures import displayed_picture, replay_picture, same_picture  # noqa: E402
 
-SEAL = os.path.join(ROOT, "src", "platform", "web", "seal_site.py")
-WORKER = os.path.join(ROOT, "src", "platform", "web", "service_worker.js")
+WEB = os.path.join(ROOT, "src", "platform", "web")
+sys.path.insert(0, WEB)
+from seal_site import site_files  # noqa: E402
+
+SEAL = os.path.join(WEB, "seal_site.py")
+WORKER = os.path.join(WEB, "service_worker.js")
+NEW_TITLE = "KORVANE, the new build"
 
 
 class PlainServer:
     """A static host that sends the files and nothing else: no policy, no frame rule."""
 
-    def __init__(self, folder):
-        handler = functools.partial(Quiet, directory=folder)
+    def __init__(self, folder, handler_class=None):
+        handler = functools.partial(handler_class or Quiet, directory=folder)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.origin = f"http://127.0.0.1:{self.server.server_port}"
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
@@ -45,6 +52,60 @@ class PlainServer:
 class Quiet(http.server.SimpleHTTPRequestHandler):
     def log_message(self, format, *args):
         pass
+
+
+class RedirectingIndex(Quiet):
+    """A host that sends /index.html to its folder's address, as many do."""
+
+    def send_head(self):
+        if self.path.split("?")[0] == "/index.html":
+            self.send_response(301)
+            self.send_header("Location", "/")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return None
+        return super().send_head()
+
+
+def digests(site):
+    """Every file of a site the page fetches, with the SHA-256 of its bytes."""
+    result = {}
+    for name in site_files(site):
+        with open(os.path.join(site, name), "rb") as file:
+            result[name] = hashlib.sha256(file.read()).hexdigest()
+    return result
+
+
+def edit(path, change):
+    with open(path, encoding="utf-8") as file:
+        text = file.read()
+    with open(path, "w", encoding="utf-8") as file:
+        file.write(change(text))
+
+
+def make_new_build(old, new):
+    """A copy of the site OLD in NEW with its page's title and its program's script changed,
+    sealed again as the build seals it."""
+    shutil.copytree(old, new)
+    edit(os.path.join(new, "index.html"),
+         lambda text: text.replace("<title>KORVANE<", f"<title>{NEW_TITLE}<"))
+    edit(os.path.join(new, "page.js"), lambda text: text + "\n// the new build\n")
+    subprocess.run(["/usr/bin/python3", SEAL, WORKER, new], check=True)
+
+
+def deploy(source, live, names=None):
+    """Copies the files NAMES of the site SOURCE into the served folder LIVE, each with the
+    compressed copies the server sends instead; by default every file, and those SOURCE lacks
+    are removed from LIVE."""
+    if names is None:
+        names = sorted(set(site_files(source)) | set(site_files(live))) + ["sw.js"]
+    for name in names:
+        for suffix in ("", ".gz", ".br"):
+            path, served = os.path.join(source, name + suffix), os.path.join(live, name + suffix)
+            if os.path.exists(path):
+                shutil.copy2(path, served)
+            elif os.path.exists(served):
+                os.remove(served)
 
 
 def fetch(address, accept_encoding=None):
@@ -89,6 +150,49 @@ class SiteTest(unittest.TestCase):
 
     def fetched(self, name):
         return self.driver.execute_script(f"return await (await fetch('{name}')).text()")
+
+    def cache_names(self):
+        return self.driver.execute_script("return await caches.keys()")
+
+    def visit(self, address):
+        """Opens the page at ADDRESS and waits until its offline copy is kept."""
+        self.driver.get(address)
+        self.browser.wait_for_state("key")
+        self.browser.wait(lambda: self.driver.execute_script(
+            "return navigator.serviceWorker.controller !== null"))
+
+    def served(self, site):
+        """What the page gets when it fetches each file of SITE, as digests (see digests)."""
+        return self.driver.execute_script("""
+            const hex = (bytes) => Array.from(new Uint8Array(bytes),
+                                              (byte) => byte.toString(16).padStart(2, '0'));
+            const result = {};
+            for (const name of arguments[0]) {
+              const bytes = await (await fetch(name)).arrayBuffer();
+              result[name] = hex(await crypto.subtle.digest('SHA-256', bytes)).join('');
+            }
+            return result;""", site_files(site))
+
+    def update_waits(self):
+        """Has the browser look for a new build now (as it does at each visit); once that
+        build's install has ended, whether it waits to take over."""
+        return self.driver.execute_script("""
+            const registration = await navigator.serviceWorker.getRegistration();
+            await registration.update().catch(() => {});
+            const worker = registration.installing;
+            if (worker && worker.state === 'installing') {
+              await new Promise((resolve) => worker.addEventListener('statechange', resolve));
+            }
+            return registration.waiting !== null;""")
+
+    def update_offered(self):
+        return self.driver.find_element(By.ID, "update").is_displayed()
+
+    def take_update(self):
+        """Clicks Reload on the notice and waits until the new build runs."""
+        self.driver.find_element(By.ID, "update-reload").click()
+        self.browser.wait(lambda: self.driver.title == NEW_TITLE)
+        self.browser.wait_for_state("key")
 
     def title_shown(self):
         """The page's displayed canvas, reduced to 640 x 200, is the title screen."""
@@ -181,12 +285,106 @@ class SiteTest(unittest.TestCase):
             # The old build still runs until the user chooses.
             self.assertEqual(self.fetched("page.css"), old_css)
             self.driver.find_element(By.ID, "update-reload").click()
-            self.browser.wait(lambda: self.driver.execute_script(
-                "return (await caches.keys()).join()") not in ("", old))
-            self.assertEqual(len(self.driver.execute_script("return await caches.keys()")), 1)
+            # The old build's copy goes once no page runs it.
+            self.browser.wait(lambda: len(names := self.cache_names()) == 1 and names != [old])
             self.browser.wait_for_state("key")
             self.assertFalse(self.driver.find_element(By.ID, "update").is_displayed())
             self.assertEqual(self.fetched("page.css"), old_css + "/* a new build */\n")
+
+    def test_each_tab_runs_the_build_it_started_on_until_it_reloads(self):
+        with tempfile.TemporaryDirectory() as folder:
+            live, new = os.path.join(folder, "live"), os.path.join(folder, "new")
+            shutil.copytree(SITE, live)
+            make_new_build(SITE, new)
+            server = self.serve(live)
+            self.visit(server.address)
+            first = self.driver.current_window_handle
+            self.driver.switch_to.new_window("window")
+            self.driver.get(server.address)
+            self.browser.wait_for_state("key")
+            second = self.driver.current_window_handle
+            deploy(new, live)
+            self.assertTrue(self.update_waits())
+            for window in (second, first):
+                self.driver.switch_to.window(window)
+                self.browser.wait(self.update_offered)
+            self.take_update()
+            self.assertEqual(self.served(new), digests(new))
+            # The other tab runs on, every file still its own build's, until it reloads too.
+            self.driver.switch_to.window(second)
+            self.assertEqual(self.driver.title, "KORVANE")
+            self.assertEqual(self.served(SITE), digests(SITE))
+            self.driver.find_element(By.ID, "screen").send_keys(" 5")
+            self.browser.wait_for_state("key")
+            self.take_update()
+            self.assertEqual(self.served(new), digests(new))
+            # With no tab on it, the old build's copy goes.
+            self.browser.wait(lambda: len(self.cache_names()) == 1)
+
+    def test_a_build_deployed_in_two_halves_is_offered_once_whole(self):
+        with tempfile.TemporaryDirectory() as folder:
+            live, new = os.path.join(folder, "live"), os.path.join(folder, "new")
+            shutil.copytree(SITE, live)
+            make_new_build(SITE, new)
+            self.visit(self.serve(live).address)
+            # The new sw.js first: the old files it would fetch are not its build's.
+            deploy(new, live, ["sw.js"])
+            self.assertFalse(self.update_waits())
+            self.driver.refresh()
+            self.browser.wait_for_state("key")
+            self.assertFalse(self.update_offered())
+            self.assertEqual(self.served(SITE), digests(SITE))
+            # Then the rest: the next visit finds the whole build and offers it.
+            deploy(new, live)
+            self.driver.refresh()
+            self.browser.wait_for_state("key")
+            self.browser.wait(self.update_offered)
+            self.take_update()
+            self.assertEqual(self.served(new), digests(new))
+
+    def test_a_build_with_a_file_missing_or_not_its_own_is_never_taken(self):
+        def remove_program(site):
+            os.remove(os.path.join(site, "korvane.wasm"))
+
+        def change_style(site):  # after sealing, so its digest is not the one in sw.js
+            edit(os.path.join(site, "page.css"), lambda text: text + "/* changed */\n")
+            for suffix in (".gz", ".br"):
+                os.remove(os.path.join(site, "page.css" + suffix))
+
+        with tempfile.TemporaryDirectory() as folder:
+            live = os.path.join(folder, "live")
+            shutil.copytree(SITE, live)
+            server = self.serve(live)
+            self.visit(server.address)
+            for fault in (remove_program, change_style):
+                with self.subTest(fault=fault.__name__):
+                    new = os.path.join(folder, fault.__name__)
+                    make_new_build(SITE, new)
+                    fault(new)
+                    deploy(new, live)
+                    self.assertFalse(self.update_waits())
+                    self.driver.refresh()
+                    self.browser.wait_for_state("key")
+                    self.assertFalse(self.update_offered())
+                    self.assertEqual(self.served(SITE), digests(SITE))
+            # And it still starts without its server, as the old build.
+            server.stop()
+            self.servers.remove(server)
+            self.driver.refresh()
+            self.title_shown()
+            self.assertEqual(self.served(SITE), digests(SITE))
+
+    def test_a_host_that_redirects_the_page_to_its_folder_serves_it_at_every_visit(self):
+        host = PlainServer(SITE, RedirectingIndex)
+        self.servers.append(host)
+        self.visit(host.origin + "/")
+        for address in ("/", "/index.html"):
+            with self.subTest(address=address):
+                self.driver.get(host.origin + address)
+                self.browser.wait_for_state("key")
+                self.driver.refresh()
+                self.browser.wait_for_state("key")
+                self.assertEqual(self.served(SITE), digests(SITE))
 
     def test_every_module_is_fetched_at_once(self):
         # The policy's meta tag stops the browser looking ahead: a module the head does not name

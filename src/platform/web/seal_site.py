@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Finishes the page's site once every file is in it: writes sw.js, the service worker, stamped
-with a digest of all the site's files and their list, then a NAME.gz (gzip -9) and NAME.br (brotli
--q 11) beside each text or WebAssembly file where that is smaller, for servers that send them.
+with the list of the site's files, each with the SHA-256 of its bytes, and a version made of them
+and of the worker's code; then a NAME.gz (gzip -9) and NAME.br (brotli -q 11) beside each text or
+WebAssembly file where that is smaller, for servers that send them.
 Usage: seal_site.py SERVICE-WORKER-TEMPLATE SITE"""
 import hashlib
 import json
@@ -10,7 +11,7 @@ import subprocess
 import sys
 
 COMPRESSED = (".html", ".js", ".css", ".wasm", ".svg", ".webmanifest", ".json")
-MADE = ("sw.js",)  # files this script writes, left out of the digest
+MADE = ("sw.js",)  # files this script writes, left out of the list
 SKIPPED = ("_headers",)  # the server's, never fetched by the page
 SUFFIXES = (".gz", ".br")
 
@@ -27,13 +28,17 @@ def site_files(site):
 
 
 def stamp_worker(template, site, files):
-    digest = hashlib.sha256()
+    """Writes sw.js with every file's digest, which its install checks each fetched file against."""
+    digests = {}
     for path in files:
         with open(os.path.join(site, path), "rb") as file:
-            digest.update(path.encode() + b"\0" + file.read() + b"\0")
+            digests[path] = hashlib.sha256(file.read()).hexdigest()
+    listed = json.dumps(digests, indent=0)
     with open(template, encoding="utf-8") as file:
         text = file.read()
-    text = text.replace("@VERSION@", digest.hexdigest()[:16]).replace("@FILES@", json.dumps(files))
+    # Its own code counts too: a new worker never fills the cache an older one serves.
+    version = hashlib.sha256((text + listed).encode()).hexdigest()[:16]
+    text = text.replace("@VERSION@", version).replace("@FILES@", listed)
     with open(os.path.join(site, "sw.js"), "w", encoding="utf-8") as file:
         file.write(text)
 

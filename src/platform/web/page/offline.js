@@ -2,24 +2,37 @@
 // file of the build. When a newer build has been fetched in the background the page says "A new
 // version is ready." with a button that reloads into it; until then the old one runs on.
 
+let offered = null;  // the worker of the newer build the notice offers
+
 function offerUpdate(worker) {
   if (!navigator.serviceWorker.controller) return;  // the first visit: nothing older runs
+  offered = worker;
   document.getElementById('update').hidden = false;
-  document.getElementById('update-reload').addEventListener('click', () => {
-    navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
-    worker.postMessage('take-over');
+}
+
+function takeUpdate() {
+  // Taken already from another tab: this one runs on its own build until it reloads.
+  if (offered.state !== 'installed') {
+    location.reload();
+    return;
+  }
+  navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
+  offered.postMessage('take-over');
+}
+
+function watchInstall(worker) {
+  worker.addEventListener('statechange', () => {
+    if (worker.state === 'installed') offerUpdate(worker);
   });
 }
 
 async function register() {
   const registration = await navigator.serviceWorker.register('sw.js');
+  document.getElementById('update-reload').addEventListener('click', takeUpdate);
+  // A newer build may already be waiting, or installing since before this page registered.
   if (registration.waiting) offerUpdate(registration.waiting);
-  registration.addEventListener('updatefound', () => {
-    const worker = registration.installing;
-    worker.addEventListener('statechange', () => {
-      if (worker.state === 'installed') offerUpdate(worker);
-    });
-  });
+  if (registration.installing) watchInstall(registration.installing);
+  registration.addEventListener('updatefound', () => watchInstall(registration.installing));
 }
 
 // Registers the service worker once the page has loaded, so its copying never slows the start.
