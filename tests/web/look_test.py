@@ -19,10 +19,11 @@ ANSWER = " 2WOO"  # a text screen, an answer half typed with its input mark
 GRAPH = " 3WOOFER\n0.4\n2\n30\n1.5\n32\n"  # item 3's response graph
 PRINTABLE = "".join(chr(code) for code in range(32, 127))
 # Taps, and the device keyboard for the name: item 2 designed and drawn.
-TAPS = ["<Enter>", "2", "Keyboard", "<Enter>", ".", "4", "<Enter>", "2", "<Enter>", "3", "0",
-        "<Enter>", "N", "N", "Y"]
+# A digit taken back with Bksp, an answer erased with Esc.
+TAPS = ["<Enter>", "2", "Keyboard", "<Enter>", "9", "<Bksp>", ".", "4", "<Enter>", "7", "7",
+        "<Esc>", "2", "<Enter>", "3", "0", "<Enter>", "N", "N", "Y"]
 TAPPED_NAME = "WOOFER"
-TAPPED = "<Enter>2WOOFER<Enter>.4<Enter>2<Enter>30<Enter>NNY"
+TAPPED = "<Enter>2WOOFER<Enter>9<Bksp>.4<Enter>77<Esc>2<Enter>30<Enter>NNY"
 
 
 def script(typed):
@@ -154,6 +155,10 @@ class LookTest(unittest.TestCase):
         return [node["name"]["value"] for node in tree["nodes"]
                 if node.get("role", {}).get("value") == "StaticText" and node.get("name")]
 
+    def screen_rows(self):
+        return self.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#screen-text div'), (e) => e.textContent)")
+
     def test_screen_readers_get_the_rows_and_the_graph_in_words(self):
         self.driver.execute_cdp_cmd("Accessibility.enable", {})
         self.open()
@@ -176,6 +181,14 @@ class LookTest(unittest.TestCase):
         self.assertEqual(news.get_attribute("aria-live"), "polite")
         self.assertTrue(news.get_attribute("textContent").startswith(
             "Graph of the predicted bass response of WOOFER"))
+        # A key typed into an answer announces the one row it changed, not the screen.
+        self.open()
+        self.type(" 2WOO")
+        before = self.screen_rows()
+        self.type("F")
+        changed = [row.strip() for row, old in zip(self.screen_rows(), before) if row != old]
+        self.assertEqual(len(changed), 1, changed)
+        self.assertEqual(news.get_attribute("textContent"), changed[0])
         # Every control has a name a reader can say.
         tree = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})
         unnamed = [node["role"]["value"] for node in tree["nodes"]

@@ -454,6 +454,35 @@ class StorageTest(PageCase):
         self.open()
         self.assertEqual(self.list_texts("files"), ["TEST.DRI"])
 
+    def test_keys_typed_before_storage_answers_list_what_it_holds(self):
+        self.import_files({"WOOFER.DRI": WOOFER})
+        # Another tab holds the database open and asks for a newer version of it: every tab's
+        # next opening of it waits behind that request until the first connection closes.
+        holder = self.driver.current_window_handle
+        self.driver.execute_async_script("""
+            const done = arguments[0];
+            const held = indexedDB.open('korvane');
+            held.onsuccess = () => {
+              window.held = held.result;
+              const newer = indexedDB.open('korvane', held.result.version + 1);
+              newer.onupgradeneeded = () => newer.transaction.abort();  // none is made
+              newer.onerror = () => {};
+              newer.onblocked = () => done();
+            };""")
+        self.driver.switch_to.new_window("tab")
+        self.open()
+        self.driver.find_element(By.ID, "screen").send_keys(" 7")
+        self.browser.wait_for_state("busy")
+        self.driver.switch_to.window(holder)
+        self.driver.execute_script("window.held.close()")
+        self.driver.switch_to.window(self.driver.window_handles[-1])
+        self.browser.wait_for_state("key")
+        with tempfile.TemporaryDirectory(prefix="korvane-storage-test-") as folder:
+            with open(os.path.join(folder, "WOOFER.DRI"), "wb") as file:
+                file.write(WOOFER)
+            entries = native_screens(" 7", folder, os.path.join(folder, "s"))
+        self.assertEqual(masked(self.page_rows()), last_screen(entries))
+
     def test_five_thousand_files_are_listed_and_one_loads(self):
         names = [f"D{n:04}.DRI" for n in range(5000)]
         self.driver.execute_async_script("""
