@@ -188,6 +188,7 @@ class LookTest(unittest.TestCase):
         self.type("F")
         changed = [row.strip() for row, old in zip(self.screen_rows(), before) if row != old]
         self.assertEqual(len(changed), 1, changed)
+        news = self.driver.find_element(By.ID, "screen-news")
         self.assertEqual(news.get_attribute("textContent"), changed[0])
         # Every control has a name a reader can say.
         tree = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})

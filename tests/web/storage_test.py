@@ -77,6 +77,11 @@ def last_screen(entries):
     return masked(["".join(c if c < "\u0080" else " " for c in row).rstrip() for row in rows])
 
 
+def cells(row):
+    """The 18-character cells of a row of the driver-file listing."""
+    return [row[at:at + 18].rstrip() for at in range(0, len(row), 18)]
+
+
 def files_in(folder):
     files = {}
     for name in os.listdir(folder):
@@ -377,12 +382,21 @@ class StorageTest(PageCase):
         return self.driver.execute_script(
             "return Array.from(document.querySelectorAll('#screen-text div'), (e) => e.textContent)")
 
-    def wait_for_rows(self, expected):
-        """Waits until the page shows the rows (free space masked); asserts them when it does not."""
+    def wait_for_rows(self, expected, unordered_row=None):
+        """Waits until the page shows the rows (free space masked; the cells of one row of the
+        listing in any order); asserts them when it does not."""
+        def shown():
+            rows = masked(self.page_rows())
+            if unordered_row is not None:
+                rows[unordered_row] = sorted(cells(rows[unordered_row]))
+            return rows
+        if unordered_row is not None:
+            expected = list(expected)
+            expected[unordered_row] = sorted(cells(expected[unordered_row]))
         try:
-            self.browser.wait(lambda: masked(self.page_rows()) == expected)
+            self.browser.wait(lambda: shown() == expected)
         except TimeoutException:
-            self.assertEqual(masked(self.page_rows()), expected)
+            self.assertEqual(shown(), expected)
 
     def fresh_storage(self):
         self.driver.get("about:blank")
@@ -433,7 +447,11 @@ class StorageTest(PageCase):
                     self.open()
                     self.assertEqual(self.stored(), saved)
                     self.driver.find_element(By.ID, "screen").send_keys(" 7")
-                    self.wait_for_rows(after_load)
+                    if len(saved) > 1:
+                        # The folder's own order of several names is the file system's.
+                        self.wait_for_rows(after_load, unordered_row=4)
+                    else:
+                        self.wait_for_rows(after_load)
 
     def test_a_file_saved_under_a_hidden_name_loads_by_its_name(self):
         self.import_files({"WOOFER.DRI": WOOFER})
