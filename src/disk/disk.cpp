@@ -1,10 +1,9 @@
 // The errno mapping, path cutting and the descriptor owner shared by the disk operations.
-#include "disk/posix_disk.h"
-
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "disk/posix_disk.h"
 #include "state/failure.h"
 
 namespace korvane {
