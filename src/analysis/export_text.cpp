@@ -1,6 +1,8 @@
 // FRD, ZMA and CSV texts, and the summary they open with.
 #include "analysis/export_text.h"
 
+#include <initializer_list>
+
 #include "analysis/decimal_text.h"
 
 namespace korvane {
@@ -71,13 +73,14 @@ std::string driveLine(const Analysis& a) {
          " dB SPL at 1 m in the pass band, on a large baffle";
 }
 
-std::string row(const std::vector<double>& values, const char* separator) {
-  std::string line;
+void appendRow(std::string& text, std::initializer_list<double> values, char separator) {
+  bool first = true;
   for (double value : values) {
-    if (!line.empty()) line += separator;
-    line += decimalText(value, kDecimals);
+    if (!first) text += separator;
+    first = false;
+    appendDecimal(text, value, kDecimals);
   }
-  return line + kLineEnd;
+  text += kLineEnd;
 }
 
 std::string comments(const Analysis& a, const std::string& columns) {
@@ -130,7 +133,7 @@ std::string frdText(const Analysis& a) {
   const char* level = a.hasSpl ? "level (dB SPL at 1 m)" : "level (dB, 0 = the pass band)";
   std::string text = comments(a, std::string("frequency (Hz), ") + level + ", phase (degrees)");
   for (const AnalysisPoint& p : a.points) {
-    text += row({p.freqHz, a.hasSpl ? p.splDb : p.levelDb, p.phaseDeg}, " ");
+    appendRow(text, {p.freqHz, a.hasSpl ? p.splDb : p.levelDb, p.phaseDeg}, ' ');
   }
   return text;
 }
@@ -138,7 +141,7 @@ std::string frdText(const Analysis& a) {
 std::string zmaText(const Analysis& a) {
   std::string text = comments(a, "frequency (Hz), impedance (ohms), phase (degrees)");
   for (const AnalysisPoint& p : a.points) {
-    text += row({p.freqHz, p.impedanceOhm, p.impedancePhaseDeg}, " ");
+    appendRow(text, {p.freqHz, p.impedanceOhm, p.impedancePhaseDeg}, ' ');
   }
   return text;
 }
@@ -151,12 +154,23 @@ std::string csvText(const Analysis& a) {
   if (a.hasPortSpeed) text += ",port air speed peak (m/s)";
   text += kLineEnd;
   for (const AnalysisPoint& p : a.points) {
-    std::vector<double> values = {p.freqHz, p.levelDb, p.phaseDeg, p.groupDelayMs};
-    if (a.hasSpl) values.push_back(p.splDb);
-    if (a.hasImpedance) values.insert(values.end(), {p.impedanceOhm, p.impedancePhaseDeg});
-    if (a.hasExcursion) values.push_back(p.excursionMm);
-    if (a.hasPortSpeed) values.push_back(p.portSpeedMs);
-    text += row(values, ",");
+    // The columns in the header's order.
+    const auto column = [&text](double value) {
+      text += ',';
+      appendDecimal(text, value, kDecimals);
+    };
+    appendDecimal(text, p.freqHz, kDecimals);
+    column(p.levelDb);
+    column(p.phaseDeg);
+    column(p.groupDelayMs);
+    if (a.hasSpl) column(p.splDb);
+    if (a.hasImpedance) {
+      column(p.impedanceOhm);
+      column(p.impedancePhaseDeg);
+    }
+    if (a.hasExcursion) column(p.excursionMm);
+    if (a.hasPortSpeed) column(p.portSpeedMs);
+    text += kLineEnd;
   }
   return text;
 }

@@ -124,9 +124,12 @@ std::string valueGrid(const Axis& axis, double top) {
 std::string polyline(const std::vector<std::pair<double, double>>& points, const Axis& axis,
                      double top, const std::string& style) {
   std::string out = "<polyline fill=\"none\" " + style + " points=\"";
+  out.reserve(out.size() + points.size() * 13);
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (i > 0) out += ' ';
-    out += px(xOf(points[i].first)) + "," + px(yOf(axis, points[i].second, top));
+    appendDecimal(out, xOf(points[i].first), 1);
+    out += ',';
+    appendDecimal(out, yOf(axis, points[i].second, top), 1);
   }
   return out + "\"/>\n";
 }
