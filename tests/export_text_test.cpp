@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "analysis/decimal_text.h"
 #include "analysis/svg_plot.h"
 #include "response/response_model.h"
@@ -236,6 +240,10 @@ class CommaLocale {
     if (runShell("localedef -i de_DE -f UTF-8 " + quoted(folder + "/de_DE.UTF-8")).status != 0)
       return;
     ::setenv("LOCPATH", folder.c_str(), 1);
+#if defined(__SANITIZE_ADDRESS__)
+    // The C library keeps the path it read from LOCPATH for the rest of the process.
+    const __lsan::ScopedDisabler keptByTheCLibrary;
+#endif
     made = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
     if (made) std::locale::global(std::locale("de_DE.UTF-8"));
   }

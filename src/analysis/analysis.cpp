@@ -116,16 +116,8 @@ AnalysisPoint pointAt(const Analysis& a, double freqHz) {
   return point;
 }
 
-template <typename Field>
-std::vector<double> column(const std::vector<AnalysisPoint>& points, Field field) {
-  std::vector<double> values;
-  values.reserve(points.size());
-  for (const AnalysisPoint& point : points) values.push_back(point.*field);
-  return values;
-}
-
 void findCrossings(Analysis& a, const std::vector<double>& grid) {
-  const std::vector<double> levels = column(a.points, &AnalysisPoint::levelDb);
+  const std::vector<double> levels = curveOf(a.points, &AnalysisPoint::levelDb);
   const CurveAt level = [&a](double f) { return boxPointAt(a.design, f).levelDb; };
   a.minus3Hz = highestRiseThroughHz(level, kHalfPowerDb, grid, levels);
   a.minus6Hz = highestRiseThroughHz(level, kHalfPressureDb, grid, levels);
@@ -133,12 +125,12 @@ void findCrossings(Analysis& a, const std::vector<double>& grid) {
   a.peak = peakOf(level, grid, levels);
   if (a.hasExcursion && a.xmaxMm > 0) {
     a.overXmax = rangesAbove([&a](double f) { return pointAt(a, f).excursionMm; }, a.xmaxMm, grid,
-                             column(a.points, &AnalysisPoint::excursionMm));
+                             curveOf(a.points, &AnalysisPoint::excursionMm));
   }
   if (a.hasPortSpeed && a.portSpeedLimitMs > 0) {
     a.overPortLimit =
         rangesAbove([&a](double f) { return pointAt(a, f).portSpeedMs; }, a.portSpeedLimitMs, grid,
-                    column(a.points, &AnalysisPoint::portSpeedMs));
+                    curveOf(a.points, &AnalysisPoint::portSpeedMs));
   }
 }
 
@@ -147,6 +139,14 @@ bool positiveOrZero(double value) {
 }
 
 }  // namespace
+
+std::vector<double> curveOf(const std::vector<AnalysisPoint>& points,
+                            double AnalysisPoint::*field) {
+  std::vector<double> values;
+  values.reserve(points.size());
+  for (const AnalysisPoint& point : points) values.push_back(point.*field);
+  return values;
+}
 
 std::string inputProblem(const ModelRecord& design, const AnalysisInputs& inputs) {
   const double figures[] = {inputs.re,

@@ -77,6 +77,10 @@ struct Analysis {
   std::vector<FrequencyRange> overPortLimit;  // where the port speed passes the limit
 };
 
+// One curve of the points, a value a point in their order: curveOf(a.points, &AnalysisPoint::
+// levelDb). Pure.
+std::vector<double> curveOf(const std::vector<AnalysisPoint>& points, double AnalysisPoint::*field);
+
 // Why the inputs cannot be used with the design (a one-line reason naming the figure), or empty
 // text when they can. Pure.
 std::string inputProblem(const ModelRecord& design, const AnalysisInputs& inputs);

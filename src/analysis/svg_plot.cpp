@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "analysis/decimal_text.h"
@@ -193,13 +194,6 @@ std::string drawnPlot(const Analysis& a, const Plot& plot, int index) {
   return out + curves(a, plot, top, index) + "</g>\n";
 }
 
-template <typename Field>
-std::vector<double> column(const Analysis& a, Field field) {
-  std::vector<double> values;
-  for (const AnalysisPoint& point : a.points) values.push_back(point.*field);
-  return values;
-}
-
 double highest(const std::vector<double>& values) {
   return *std::max_element(values.begin(), values.end());
 }
@@ -212,61 +206,46 @@ Plot levelPlot(const Analysis& a) {
     plot.title += ": " + decimalText(top.splDb - top.levelDb, 1) + " dB SPL at 1 m";
   }
   plot.note = levelSummary(a);
-  plot.values = column(a, &AnalysisPoint::levelDb);
+  plot.values = curveOf(a.points, &AnalysisPoint::levelDb);
   plot.axis = {-40, std::max(10.0, std::ceil(highest(plot.values) / 10) * 10), 10};
-  if (a.minus3Hz) plot.mark = CurvePeak{*a.minus3Hz, -3};
+  if (a.minus3Hz) plot.mark = CurvePeak{*a.minus3Hz, 10 * std::log10(0.5)};
+  return plot;
+}
+
+// A plot of one curve on an axis from 0 to above its highest value (and the limit's).
+Plot curvePlot(std::string title, std::string note, std::vector<double> values, double limit = 0,
+               std::vector<FrequencyRange> over = {}) {
+  Plot plot;
+  plot.title = std::move(title);
+  plot.note = std::move(note);
+  plot.axis = axisFromZero(std::max(highest(values), limit * 1.2));
+  plot.values = std::move(values);
+  if (limit > 0) plot.limit = limit;
+  plot.over = std::move(over);
   return plot;
 }
 
 std::vector<Plot> plots(const Analysis& a) {
-  const bool vented = a.design.model == ResponseModel::kVented;
   std::vector<Plot> all = {levelPlot(a)};
-  all.push_back({"Phase (degrees)",
-                 "of the level above",
-                 column(a, &AnalysisPoint::phaseDeg),
-                 vented ? Axis{0, 360, 90} : Axis{0, 180, 45},
-                 {},
-                 {},
-                 {}});
-  std::vector<double> delay = column(a, &AnalysisPoint::groupDelayMs);
-  all.push_back({"Group delay (ms)",
-                 "how late each frequency arrives",
-                 delay,
-                 axisFromZero(highest(delay)),
-                 {},
-                 {},
-                 {}});
+  Plot phase = curvePlot("Phase (degrees)", "of the level above",
+                         curveOf(a.points, &AnalysisPoint::phaseDeg));
+  phase.axis = a.design.model == ResponseModel::kVented ? Axis{0, 360, 90} : Axis{0, 180, 45};
+  all.push_back(std::move(phase));
+  all.push_back(curvePlot("Group delay (ms)", "how late each frequency arrives",
+                          curveOf(a.points, &AnalysisPoint::groupDelayMs)));
   if (a.hasImpedance) {
-    std::vector<double> ohms = column(a, &AnalysisPoint::impedanceOhm);
-    all.push_back({"Impedance (ohms)",
-                   "of the driver in the box, its voice coil's inductance left out",
-                   ohms,
-                   axisFromZero(highest(ohms)),
-                   {},
-                   {},
-                   {}});
+    all.push_back(curvePlot("Impedance (ohms)",
+                            "of the driver in the box, its voice coil's inductance left out",
+                            curveOf(a.points, &AnalysisPoint::impedanceOhm)));
   }
   if (a.hasExcursion) {
-    std::vector<double> mm = column(a, &AnalysisPoint::excursionMm);
-    std::optional<double> xmax;
-    if (a.xmaxMm > 0) xmax = a.xmaxMm;
-    all.push_back({"Cone excursion, peak (mm)",
-                   coneSummary(a),
-                   mm,
-                   axisFromZero(std::max(highest(mm), a.xmaxMm * 1.2)),
-                   xmax,
-                   a.overXmax,
-                   {}});
+    all.push_back(curvePlot("Cone excursion, peak (mm)", coneSummary(a),
+                            curveOf(a.points, &AnalysisPoint::excursionMm), a.xmaxMm, a.overXmax));
   }
   if (a.hasPortSpeed) {
-    std::vector<double> speed = column(a, &AnalysisPoint::portSpeedMs);
-    all.push_back({"Port air speed, peak (m/s)",
-                   portSummary(a),
-                   speed,
-                   axisFromZero(std::max(highest(speed), a.portSpeedLimitMs * 1.2)),
-                   a.portSpeedLimitMs,
-                   a.overPortLimit,
-                   {}});
+    all.push_back(curvePlot("Port air speed, peak (m/s)", portSummary(a),
+                            curveOf(a.points, &AnalysisPoint::portSpeedMs), a.portSpeedLimitMs,
+                            a.overPortLimit));
   }
   return all;
 }
