@@ -1,4 +1,5 @@
 // korvane-replay: runs the program headless from a key script and records what it shows and prints.
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -113,12 +114,25 @@ void parseFault(const std::string& text, Options& options) {
   options.faultAt = n;
 }
 
-// A figure as typed, with a point whatever the locale.
+// The whole text as a number with a point: from_chars, which knows no locale, where the C++
+// library reads doubles with it; else strtod, which reads a point in the C locale the runner
+// never leaves (the browser build's library).
+bool readNumber(const std::string& text, double& value) {
+  const char* end = text.data() + text.size();
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc{} && stop == end;
+#else
+  char* stop = nullptr;
+  errno = 0;
+  value = std::strtod(text.c_str(), &stop);
+  return !text.empty() && errno == 0 && stop == end;
+#endif
+}
+
 double parseFigure(const std::string& name, const std::string& text) {
   double value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc{} || stop != end || !std::isfinite(value) || value <= 0) {
+  if (!readNumber(text, value) || !std::isfinite(value) || value <= 0) {
     throw UsageError{name + " needs a number above 0, such as 6.5"};
   }
   return value;
