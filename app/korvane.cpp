@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "disk/file_size_limit.h"
 #include "disk/posix_disk.h"
+#include "platform/analysis_files/analysis_files.h"
 #include "platform/printer/system_printer.h"
 #include "platform/terminal/terminal_frontend.h"
 #include "shell/run_program.h"
@@ -34,7 +35,9 @@ constexpr char kHelp[] =
     "Without an option it opens a window when there is a display, otherwise it runs in the\n"
     "terminal. Driver files (NAME.DRI) and screenshots (SCREEN01.PNG, ...; the PrtSc key in the\n"
     "window) are kept in the current folder; reports go to the default print queue.\n"
-    "Alt+Enter switches the window to full screen and back. See korvane(1).\n";
+    "F12 writes the last design's curves from 10 Hz to 1 kHz there as DESIGN01.FRD, .ZMA,\n"
+    ".CSV and .SVG (then DESIGN02, ...). Alt+Enter switches the window to full screen and\n"
+    "back. See korvane(1).\n";
 
 enum class Choice { kAny, kWindow, kTerminal };
 
@@ -80,15 +83,17 @@ bool haveTerminal() {
 
 // The window when SDL2 is built in and a display opens (unless the terminal is asked for), else
 // the terminal when standard input and output are one.
-std::unique_ptr<Frontend> chooseFrontend(Choice choice) {
+// F12 is given what it writes the exports of.
+std::unique_ptr<Frontend> chooseFrontend(Choice choice, const ExportKeyAction& exportDesign) {
   std::string windowProblem = "this korvane was built without the window (SDL2)";
 #ifdef KORVANE_HAVE_WINDOW
   if (choice != Choice::kTerminal) {
-    if (std::unique_ptr<Frontend> window = WindowFrontend::open(windowProblem)) return window;
+    if (std::unique_ptr<Frontend> window = WindowFrontend::open(windowProblem, exportDesign))
+      return window;
   }
 #endif
   if (choice == Choice::kWindow) throw CannotStart{"cannot open a window: " + windowProblem};
-  if (haveTerminal()) return std::make_unique<TerminalFrontend>();
+  if (haveTerminal()) return std::make_unique<TerminalFrontend>(exportDesign);
   if (choice == Choice::kTerminal) {
     throw CannotStart{"--terminal needs standard input and output to be a terminal"};
   }
@@ -97,12 +102,15 @@ std::unique_ptr<Frontend> chooseFrontend(Choice choice) {
 }
 
 int run(Choice choice) {
-  std::unique_ptr<Frontend> frontend = chooseFrontend(choice);
+  DesignState state;
+  // F12 in the window and the terminal: the last design's exports in the current folder. The
+  // front end calls it while the program waits for a key, so the record is as the keys left it.
+  const ExportKeyAction exportDesign = [&state] { return saveDesignExports(state, "."); };
+  std::unique_ptr<Frontend> frontend = chooseFrontend(choice, exportDesign);
   // Ctrl+C and the window's close end the program while a print waits on the spooler too.
   std::unique_ptr<PrinterPort> printer =
       makeSystemPrinter([&frontend] { return frontend->endRequested(); });
   Console con(*frontend, *printer);
-  DesignState state;
   PosixDisk disk;
   runProgram(con, disk, state);
   return 0;

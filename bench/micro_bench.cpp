@@ -1,11 +1,15 @@
 // Micro-benchmarks of the hot paths behind bench/run's figures: the sealed search and its squares
 // (most of a design pass), the vented model and the graph (the rest of it), number text (every
-// prompt), and reading the screen back into terminal cells and painting them (every terminal show).
+// prompt), reading the screen back into terminal cells and painting them (every terminal show),
+// and the analysis of one design with its export texts (F12, --analysis).
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
+#include "analysis/export_text.h"
+#include "analysis/svg_plot.h"
 #include "arith/checked.h"
 #include "console/console.h"
 #include "design/sealed_search.h"
@@ -135,6 +139,44 @@ void BM_PaintEchoedKey(benchmark::State& run) {
   for (auto _ : run) benchmark::DoNotOptimize(paintChanges(before, after));
 }
 BENCHMARK(BM_PaintEchoedKey);
+
+// The pass's vented box with every curve: item 1's figures for its driver, a cone, Xmax and the
+// port, so the impedance, excursion and port speed and their limits are all worked out.
+DesignState analysedState() {
+  DesignState state = passState();
+  state.re = 6;
+  state.qms = 4;
+  state.qes = state.qts * state.qms / (state.qms - state.qts);
+  state.lastTubeDiameter = 2;
+  fillVentedTable(state);
+  return state;
+}
+
+AnalysisInputs analysedInputs() {
+  AnalysisInputs inputs;
+  inputs.powerW = 40;
+  inputs.coneDiameterIn = 6.5;
+  inputs.xmaxMm = 4;
+  return inputs;
+}
+
+void BM_AnalysisOfOneDesign(benchmark::State& run) {
+  const DesignState state = analysedState();
+  const AnalysisInputs inputs = analysedInputs();
+  for (auto _ : run) benchmark::DoNotOptimize(analyzeLastDesign(state, inputs));
+}
+BENCHMARK(BM_AnalysisOfOneDesign)->Unit(benchmark::kMicrosecond);
+
+void BM_AnalysisExportTexts(benchmark::State& run) {
+  const Analysis analysis = *analyzeLastDesign(analysedState(), analysedInputs());
+  for (auto _ : run) {
+    benchmark::DoNotOptimize(frdText(analysis));
+    benchmark::DoNotOptimize(zmaText(analysis));
+    benchmark::DoNotOptimize(csvText(analysis));
+    benchmark::DoNotOptimize(svgText(analysis));
+  }
+}
+BENCHMARK(BM_AnalysisExportTexts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korvane

@@ -1,5 +1,5 @@
 // The disk layer on real files in a temporary folder: the errno mapping, reading, the atomic
-// replacement, the listing and the case-insensitive lookup.
+// replacement, the listing, the case-insensitive lookup and the claim of numbered names.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "disk/numbered_files.h"
 #include "disk/posix_disk.h"
 #include "state/failure.h"
 #include "support/another_user.h"
@@ -564,6 +565,39 @@ TEST_F(Disk, FindIgnoringCaseWantsExactlyOneMatch) {
   EXPECT_EQ(findIgnoringCase(".", "WOOFER.DR"), std::nullopt);
   folder.write("Woofer.Dri", "");
   EXPECT_EQ(findIgnoringCase(".", "WOOFER.DRI"), std::nullopt);
+}
+
+TEST_F(Disk, NumberedFilesTakeTheLowestNumberWhoseNamesAreAllFree) {
+  // DESIGN01 has one name taken and DESIGN02 another; a name of the stem in small letters or
+  // with other extensions takes nothing.
+  folder.write("DESIGN01.CSV", "keep me");
+  folder.write("DESIGN02.FRD", "and me");
+  folder.write("design03.frd", "");
+  folder.write("DESIGN03.PNG", "");
+  std::string problem;
+  const NumberedFiles claimed = claimNumberedFiles(".", "DESIGN", {".FRD", ".CSV"}, problem);
+  EXPECT_EQ(claimed.number, 3);
+  EXPECT_EQ(claimed.names, (std::vector<std::string>{"DESIGN03.FRD", "DESIGN03.CSV"}));
+  EXPECT_EQ(claimed.paths, (std::vector<std::string>{"./DESIGN03.FRD", "./DESIGN03.CSV"}));
+  EXPECT_EQ(folder.read("DESIGN03.FRD"), "");
+  // Nothing is left of the numbers passed over, and what was there is kept.
+  EXPECT_EQ(namesIn("."),
+            (std::vector<std::string>{"DESIGN01.CSV", "DESIGN02.FRD", "DESIGN03.CSV",
+                                      "DESIGN03.FRD", "DESIGN03.PNG", "design03.frd"}));
+  EXPECT_EQ(folder.read("DESIGN01.CSV"), "keep me");
+  EXPECT_EQ(folder.read("DESIGN02.FRD"), "and me");
+  releaseNumberedFiles(claimed);
+  EXPECT_EQ(namesIn(".").size(), 4u);
+}
+
+TEST_F(Disk, NumberedFilesSayWhyNoneCanBeClaimed) {
+  std::string problem;
+  EXPECT_EQ(claimNumberedFiles("gone", "DESIGN", {".FRD"}, problem).number, 0);
+  EXPECT_EQ(problem, std::string("gone/DESIGN01.FRD: ") + std::strerror(ENOENT));
+  for (int n = 1; n <= 999; ++n) folder.write(numberedName("X", n, ".SVG"), "");
+  EXPECT_EQ(claimNumberedFiles(".", "X", {".SVG"}, problem).names, std::vector<std::string>{});
+  EXPECT_EQ(problem, "every name from X01.SVG to X999.SVG is taken");
+  EXPECT_EQ(numberedName("SCREEN", 100, ".PNG"), "SCREEN100.PNG");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The user's guide shows what the program draws and saves: each picture in docs/images is
 // korvane-replay's PNG for the key script beside it, byte for byte, and the guide shows every one
 // of them (docs/images/make-pictures draws them again); the example driver file in docs/examples
-// is what the program saves for its key script, and is the file the guide shows.
+// is what the program saves for its key script, and is the file the guide shows; so is the start
+// of the export it shows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -58,6 +59,27 @@ TEST(GuideExamples, TheDriverFileIsWhatTheProgramSavesAndWhatTheGuideShows) {
   const std::string guide = readWhole(fs::path(KORVANE_DOCS) / "guide.md");
   EXPECT_NE(guide.find("```\n" + shown + "```\n"), std::string::npos)
       << "the guide does not show the file as it is:\n"
+      << shown;
+}
+
+// WOOFER 8 measured with item 1 and put in item 4's sealed box for a Qtc of 0.9, up to its graph,
+// where the guide presses F12: the runner's --analysis writes the same file.
+TEST(GuideExamples, TheExportsStartIsWhatTheRunnerWritesAndWhatTheGuideShows) {
+  ReplayFolder folder;
+  ASSERT_EQ(folder.run(" 1WOOFER 8\n6\n30\n36\n22\n41\n1\n45\nnn4\n\n\n\n\n.9\nny", "--analysis d")
+                .status,
+            0);
+  const std::string frd = folder.read("d.frd");
+  std::string shown;
+  int lines = 0;
+  for (std::size_t at = 0; at < frd.size() && lines < 7; ++at) {
+    if (frd[at] == '\r') continue;
+    shown += frd[at];
+    if (frd[at] == '\n') ++lines;
+  }
+  const std::string guide = readWhole(fs::path(KORVANE_DOCS) / "guide.md");
+  EXPECT_NE(guide.find("```\n" + shown + "```\n"), std::string::npos)
+      << "the guide does not show the export as it begins:\n"
       << shown;
 }
 

@@ -1,4 +1,5 @@
-// korvane-replay as other tools drive it: options, key scripts, screens, images, exit statuses.
+// korvane-replay as other tools drive it: options, key scripts, screens, images, the analysis's
+// exports, exit statuses.
 #include "support/replay.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,10 @@
 #include <sstream>
 #include <string>
 
+#include "platform/analysis_files/analysis_files.h"
 #include "platform/headless/key_script.h"
+#include "support/files.h"
+#include "support/session.h"
 
 namespace korvane::testing {
 namespace {
@@ -34,6 +38,11 @@ TEST(Replay, UsageErrorsExitWithStatus2AndSaySo) {
       {"", "--printer p --printer-fault jam@3", "unknown printer fault 'jam'"},
       {"", "--printer p --printer-fault paper-out@0", "KIND@N"},
       {"", "--printer p --printer-fault timeout", "KIND@N"},
+      {"", "--analysis d --qes 0,5", "--qes needs a number above 0, such as 6.5"},
+      {"", "--analysis d --xmax -4", "--xmax needs a number above 0"},
+      {"", "--analysis d --power inf", "--power needs a number above 0"},
+      {"", "--analysis d --ports 1.5", "--ports needs a whole number from 1"},
+      {"", "--re 6", "--re belongs to --analysis PREFIX"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -152,6 +161,81 @@ TEST(Replay, ImageIsTheCanvasAsPbm) {
   EXPECT_EQ(image.substr(0, 11), "P4\n640 200\n");
   // Pixel (150, 75), the magnet's top left corner, is lit.
   EXPECT_TRUE(static_cast<unsigned char>(image[11 + 75 * 80 + 150 / 8]) & (0x80 >> (150 % 8)));
+}
+
+// Item 1's worked example measured and put in the optimum vented box, up to its graph.
+constexpr char kMeasuredVented[] = " 1WOOFER 8\n6\n30\n36\n22\n41\n1\n45\nnn2\n\n\n\nnny";
+// A driver typed into item 3's vented box, up to its graph, and the menu's item 9.
+constexpr char kTypedVented[] = " 3WOOFER\n.4\n2\n30\n2\n35\n 9";
+
+TEST(Replay, AnalysisWritesTheExportsOfTheDesignTheScriptMadeLast) {
+  AnalysisInputs given;
+  given.re = 6;
+  given.qes = 0.5;
+  given.volts = 2.83;
+  given.coneDiameterIn = 6.5;
+  given.xmaxMm = 4;
+  given.portDiameterIn = 2;
+  given.portCount = 2;
+  given.portSpeedLimitMs = 20;
+  struct Case {
+    const char* what;
+    const char* keys;
+    std::string options;
+    AnalysisInputs inputs;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"item 1's driver", kMeasuredVented, "", {}, {"d.csv", "d.frd", "d.svg", "d.zma"}},
+      {"a typed driver", kTypedVented, "", {}, {"d.csv", "d.frd", "d.svg"}},
+      {"a typed driver with every figure given",
+       kTypedVented,
+       "--re 6 --qes .5 --volts 2.83 --cone-diameter 6.5 --xmax 4 --port-diameter 2 --ports 2 "
+       "--port-limit 20",
+       given,
+       {"d.csv", "d.frd", "d.svg", "d.zma"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReplayFolder folder;
+    const ReplayResult result = folder.run(c.keys, "--analysis d " + c.options);
+    ASSERT_EQ(result.status, 0) << result.errors;
+    std::vector<std::string> names = c.names;
+    names.insert(names.begin(), {".errors", ".keys"});
+    EXPECT_EQ(namesIn(folder.path()), names);
+    // The same keys in this process leave the record the runner analysed.
+    Session session(c.keys);
+    session.runProgram();
+    for (const ExportFile& file : exportFiles(*analyzeLastDesign(session.state, c.inputs))) {
+      EXPECT_TRUE(folder.read("d" + file.extension) == file.text) << file.extension;
+    }
+  }
+}
+
+TEST(Replay, AnalysisWithoutADesignOrWithFiguresThatDoNotFitExitsWithStatus2) {
+  struct Case {
+    const char* keys;
+    const char* options;
+    const char* says;
+  } cases[] = {
+      {" 5\n", "",
+       "korvane-replay: --analysis: the key script made no design (no response curve was "
+       "computed), so there is nothing to analyse\n"},
+      // Item 2's design, its curve declined: no model ran.
+      {" 2WOOFER\n.4\n2\n30\nnnn", "", "the key script made no design"},
+      {kTypedVented, "--qes 0.3",
+       "korvane-replay: --analysis: QES must be above the design's QTS of 0.4000\n"},
+      {kTypedVented, "--volts 2.83", "korvane-replay: --analysis: a drive in volts needs RE\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ReplayFolder folder;
+    const ReplayResult result =
+        folder.run(c.keys, std::string("--analysis d --screen s.txt ") + c.options);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.errors.find(c.says), std::string::npos) << result.errors;
+    // The run's own outputs are written; the exports are not.
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{".errors", ".keys", "s.txt"}));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The vented and sealed response models: their levels, the table's bounds and untouched entries,
-// a failure part-way through the table, and the progress lines they write.
+// a failure part-way through the table, the progress lines they write and the record of the
+// values each run used.
 #include "response/response_model.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +250,57 @@ TEST(ResponseTable, BoundsEachEntryAndWritesNoOther) {
     for (int hz = 20; hz <= 200; hz += 5) EXPECT_EQ(state.responseDb[hz], c.storedDb);
     expectOnlyTableEntriesWritten(state);
   }
+}
+
+// A measured driver whose figures the record keeps beside the model's own.
+DesignState measuredVentedState() {
+  DesignState state = ventedState(30, 0.4, 2, 1.944724, 30.366375);
+  state.driverName = "WOOFER";
+  state.re = 6;
+  state.qms = 4;
+  state.qes = 0.4444;
+  return state;
+}
+
+TEST(ModelRecord, AVentedRunNotesItsInputsAndTerms) {
+  DesignState state = measuredVentedState();
+  fillVentedTable(state);
+  const ModelRecord& r = state.lastModel;
+  const VentedTerms terms = ventedTerms(state);
+  EXPECT_EQ(r.model, ResponseModel::kVented);
+  EXPECT_EQ(r.driverName, "WOOFER");
+  EXPECT_EQ((std::vector<double>{r.fs, r.qts, r.vas, r.boxVolume, r.boxTuning}),
+            (std::vector<double>{30, 0.4, 2, 1.944724, 30.366375}));
+  EXPECT_EQ((std::vector<double>{r.tuningRatioSq, r.k1, r.k2, r.k3}),
+            (std::vector<double>{terms.tuningRatioSq, terms.k1, terms.k2, terms.k3}));
+  EXPECT_EQ((std::vector<double>{r.re, r.qms, r.qes}), (std::vector<double>{6, 4, 0.4444}));
+  EXPECT_EQ(r.fc, 0);
+  EXPECT_EQ(r.qtc, 0);
+}
+
+TEST(ModelRecord, ASealedRunReplacesAVentedOne) {
+  DesignState state = measuredVentedState();
+  fillVentedTable(state);
+  fillSealedTable(state, 50, 0.70711);
+  const ModelRecord& r = state.lastModel;
+  EXPECT_EQ(r.model, ResponseModel::kSealed);
+  EXPECT_EQ((std::vector<double>{r.fc, r.qtc, r.fs, r.qts, r.vas, r.boxVolume}),
+            (std::vector<double>{50, 0.70711, 30, 0.4, 2, 1.944724}));
+  EXPECT_EQ((std::vector<double>{r.boxTuning, r.tuningRatioSq, r.k1, r.k2, r.k3}),
+            (std::vector<double>{0, 0, 0, 0, 0}));
+}
+
+TEST(ModelRecord, ARunThatFailsLeavesTheRecordOfTheLastOneThatDidNot) {
+  DesignState state = measuredVentedState();
+  fillSealedTable(state, 50, 0.70711);
+  const ModelRecord before = state.lastModel;
+  EXPECT_THROW(fillSealedTable(state, 50, 1e200), Failure);
+  state.fs = 102.5 / std::pow(std::numeric_limits<double>::max(), 0.125);
+  state.boxTuning = state.fs;
+  EXPECT_THROW(fillVentedTable(state), Failure);
+  EXPECT_EQ(state.lastModel.model, ResponseModel::kSealed);
+  EXPECT_EQ(state.lastModel.qtc, before.qtc);
+  EXPECT_EQ(state.lastModel.fs, before.fs);
 }
 
 }  // namespace

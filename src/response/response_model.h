@@ -20,6 +20,10 @@ inline constexpr double kResponseCeilingDb = 10;
 // levelAt leaves the earlier entries new and the later ones as they were.
 void fillResponseTable(DesignState& state, const std::function<double(int freqHz)>& levelAt);
 
+// The record of a model run: the model, the driver and its measured figures and the box volume
+// as they stand in the state; the caller adds the model's own terms. Pure.
+ModelRecord modelRecord(const DesignState& state, ResponseModel model);
+
 // The terms a vented-box call computes once, before its frequency loop.
 struct VentedTerms {
   double tuningRatioSq;  // (boxTuning / fs) squared
@@ -33,12 +37,14 @@ VentedTerms ventedTerms(const DesignState& state);
 // The unbounded vented-box level in dB at freqHz. Throws arithmetic Failures (11 where the
 // denominator's magnitude is zero).
 double ventedLevel(const DesignState& state, const VentedTerms& terms, int freqHz);
-// Fills the 37 entries with the vented-box levels. Throws arithmetic Failures.
+// Fills the 37 entries with the vented-box levels, then notes in lastModel the values it used.
+// Throws arithmetic Failures; lastModel is then left as it was.
 void fillVentedTable(DesignState& state);
 
 // The unbounded level in dB at freqHz of a second-order high-pass of corner fc and quality qtc.
 double sealedLevel(double fc, double qtc, int freqHz);
-// Fills the 37 entries with the sealed-box levels. Throws arithmetic Failures.
+// Fills the 37 entries with the sealed-box levels, then notes in lastModel the values it used.
+// Throws arithmetic Failures; lastModel is then left as it was.
 void fillSealedTable(DesignState& state, double fc, double qtc);
 
 }  // namespace korvane

@@ -1,5 +1,7 @@
 // The sealed-box model: a second-order high-pass of corner fc and quality qtc, evaluated at the
 // 37 table frequencies.
+#include <utility>
+
 #include "arith/checked.h"
 #include "dialog/dialog.h"
 #include "response/response.h"
@@ -19,6 +21,10 @@ double sealedLevel(double fc, double qtc, int freqHz) {
 
 void fillSealedTable(DesignState& state, double fc, double qtc) {
   fillResponseTable(state, [&](int freqHz) { return sealedLevel(fc, qtc, freqHz); });
+  ModelRecord record = modelRecord(state, ResponseModel::kSealed);
+  record.fc = fc;
+  record.qtc = qtc;
+  state.lastModel = std::move(record);
 }
 
 void sealedResponse(Console& con, DesignState& state, double fc, double qtc) {

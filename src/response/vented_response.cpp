@@ -1,5 +1,7 @@
 // The vented-box model: a fourth-order high-pass in the tuning and compliance ratios, with a
 // fixed box-loss Q of 7, evaluated at the 37 table frequencies.
+#include <utility>
+
 #include "arith/checked.h"
 #include "dialog/dialog.h"
 #include "response/response.h"
@@ -57,6 +59,13 @@ double ventedLevel(const DesignState& state, const VentedTerms& terms, int freqH
 void fillVentedTable(DesignState& state) {
   const VentedTerms terms = ventedTerms(state);
   fillResponseTable(state, [&](int freqHz) { return ventedLevel(state, terms, freqHz); });
+  ModelRecord record = modelRecord(state, ResponseModel::kVented);
+  record.boxTuning = state.boxTuning;
+  record.tuningRatioSq = terms.tuningRatioSq;
+  record.k1 = terms.k1;
+  record.k2 = terms.k2;
+  record.k3 = terms.k3;
+  state.lastModel = std::move(record);
 }
 
 void ventedResponse(Console& con, DesignState& state) {

@@ -149,6 +149,16 @@ bool TmuxTerminal::waitForFlags(const std::string& flags) const {
   return waitUntil([&] { return screenFlags() == flags; });
 }
 
+std::string TmuxTerminal::paneTitle() const {
+  std::string title = runShell(tmux() + "display-message -p -t main '#{pane_title}'").output;
+  while (!title.empty() && title.back() == '\n') title.pop_back();
+  return title;
+}
+
+bool TmuxTerminal::waitForTitle(const std::string& title) const {
+  return waitUntil([&] { return paneTitle() == title; });
+}
+
 void TmuxTerminal::bringBack() const {
   runShell(tmux() + "wait-for -S resume");
 }

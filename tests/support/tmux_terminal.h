@@ -63,6 +63,9 @@ class TmuxTerminal {
   // The pane's alternate screen and cursor flags, "1 0" while the program runs.
   std::string screenFlags() const;
   bool waitForFlags(const std::string& flags) const;
+  // The pane's title, as the program sets it (OSC 2), and a wait until it reads so.
+  std::string paneTitle() const;
+  bool waitForTitle(const std::string& title) const;
   // Blocks until the pane's shell says the program has ended; false after 20 seconds.
   bool waitForEnd() const { return waitForSignal("ended"); }
   // With job control: blocks until the pane's shell says the program has stopped.

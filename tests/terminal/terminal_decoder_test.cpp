@@ -110,6 +110,10 @@ TEST(TerminalDecoder, ExtendedKeysInEveryForm) {
       {"\x1b[19~", true, {fn(8)}},
       {"\x1b[20~", true, {fn(9)}},
       {"\x1b[21~", true, {fn(10)}},
+      // F12, which the front end keeps for itself; F11 is no key.
+      {"\x1b[24~", true, {extended(kF12ScanCode)}},
+      {"\x1b[24;2~", true, {extended(kF12ScanCode)}},
+      {"\x1b[23~", true, {}},
       {"\x1b[[A", true, {fn(1)}},  // the Linux console
       {"\x1b[[E", true, {fn(5)}},
       // With Shift, Ctrl or Alt held: the plain key.

@@ -119,6 +119,46 @@ TEST_F(TerminalInTmux, AnyKeyFormLeavesTheTitle) {
   }
 }
 
+// F12 is the front end's: it writes the design the keys before it made, as the runner's
+// --analysis does, tells so in the terminal's title, and never reaches the program.
+TEST_F(TerminalInTmux, F12WritesTheLastDesignsExportsAndNeverReachesTheProgram) {
+  const std::string design = " 4\n.35\n2\n30\n.707\nny";  // a sealed box up to its graph
+  const std::vector<std::string> title = replayScreen("");
+  const std::vector<std::string> afterGraph = replayScreen(design + " ");
+  std::ofstream(folder_ / "design.keys") << design;
+  ASSERT_EQ(runShell("cd " + quoted(folder_.string()) + " && " + quoted(KORVANE_REPLAY) +
+                     " --keys design.keys --analysis expected")
+                .status,
+            0);
+  TmuxTerminal terminal(folder_, 80, 25);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.waitForScreen(title)) << terminal.screenText();
+  terminal.sendKeys("F12");
+  EXPECT_TRUE(terminal.waitForTitle("KORVANE - no design yet: draw a response curve first"))
+      << terminal.paneTitle();
+  // In one burst: F12 waits until the program has drawn the graph the keys before it ask for.
+  terminal.sendKeys("Space 4 Enter . 3 5 Enter 2 Enter 3 0 Enter . 7 0 7 Enter n y F12");
+  EXPECT_TRUE(terminal.waitForTitle("KORVANE - wrote DESIGN01.FRD, .CSV, .SVG"))
+      << terminal.paneTitle();
+  for (const char* extension : {"FRD", "CSV", "SVG"}) {
+    SCOPED_TRACE(extension);
+    std::string lower = extension;
+    for (char& c : lower) c = static_cast<char>(c - 'A' + 'a');
+    EXPECT_EQ(readFile(folder_ / ("DESIGN01." + std::string(extension))),
+              readFile(folder_ / ("expected." + lower)));
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "DESIGN01.ZMA"));
+  // One key after the graph gives what the runner shows after one: F12 was no key of the
+  // program's.
+  terminal.sendKeys("Space");
+  EXPECT_TRUE(terminal.waitForScreen(afterGraph)) << terminal.screenText();
+  terminal.sendKeys("n n n 9");
+  ASSERT_TRUE(terminal.waitForEnd());
+  EXPECT_EQ(terminal.exitStatus(), 0);
+  EXPECT_EQ(terminal.file("err"), "");
+  expectRestored(terminal);
+}
+
 TEST_F(TerminalInTmux, TheLineEditorGetsTheKeysAsTyped) {
   // Keys as tmux sends them, and the same keys in the headless runner's notation: the terminal
   // must show what korvane-replay shows. Item 6 asks for a number first.

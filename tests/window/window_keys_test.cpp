@@ -41,6 +41,7 @@ struct Case {
   std::vector<std::string> keys;
   bool fullScreen = false;
   bool screenshot = false;
+  bool exportDesign = false;
 };
 
 std::string ext(unsigned char scanCode) {
@@ -118,6 +119,19 @@ const std::vector<Case>& cases() {
        {},
        false,
        true},
+      {"F12 writes the design's exports and queues nothing",
+       {press(SDL_SCANCODE_F12, SDLK_F12)},
+       {},
+       false,
+       false,
+       true},
+      {"so it does with Shift or Ctrl",
+       {press(SDL_SCANCODE_F12, SDLK_F12, KMOD_LSHIFT),
+        press(SDL_SCANCODE_F12, SDLK_F12, KMOD_LCTRL)},
+       {},
+       false,
+       false,
+       true},
   };
   return all;
 }
@@ -129,15 +143,18 @@ TEST(WindowKeys, TranslatesEventSequences) {
     std::vector<std::string> keys;
     bool fullScreen = false;
     bool screenshot = false;
+    bool exportDesign = false;
     for (const SDL_Event& event : c.events) {
       const WindowInput input = translator.translate(event);
       keys.insert(keys.end(), input.keys.begin(), input.keys.end());
       fullScreen = fullScreen || input.toggleFullScreen;
       screenshot = screenshot || input.screenshot;
+      exportDesign = exportDesign || input.exportDesign;
     }
     EXPECT_EQ(keys, c.keys);
     EXPECT_EQ(fullScreen, c.fullScreen);
     EXPECT_EQ(screenshot, c.screenshot);
+    EXPECT_EQ(exportDesign, c.exportDesign);
   }
 }
 

@@ -1,8 +1,8 @@
 // korvane in a real window under Xvfb: keys typed with xdotool, a screenshot with PrtSc compared
-// bit for bit with korvane-replay's picture for the same keys and told in the title, the window
-// closed, also while a print waits on a spooler that trickles its answer; and the window's own
-// pixels, read from Xvfb's frame buffer: every canvas row the same height at a scale that is not
-// whole, and the picture back as it was after full screen.
+// bit for bit with korvane-replay's picture for the same keys and told in the title, F12's
+// exports compared with the runner's, the window closed, also while a print waits on a spooler that
+// trickles its answer; and the window's own pixels, read from Xvfb's frame buffer: every canvas row
+// the same height at a scale that is not whole, and the picture back as it was after full screen.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -247,6 +247,36 @@ TEST_F(WindowUnderXvfb, PrtScSavesWhatReplayDrawsAndClosingEndsTheProgram) {
   EXPECT_EQ(folder_.read(".err"), "");
   struct stat info;
   EXPECT_NE(::stat((folder_.path() / "SCREEN02.PNG").c_str(), &info), 0);
+}
+
+// F12 writes the exports of the design on show, as the runner's --analysis does for the same
+// keys, and says so in the title; it is no key of the program's, so the graph stays.
+TEST_F(WindowUnderXvfb, F12WritesTheDesignsExportsAndTellsSoInTheTitle) {
+  const Xvfb xvfb(xvfbProgram_, (folder_.path() / ".xvfb").string());
+  ASSERT_FALSE(xvfb.display().empty()) << "Xvfb did not start: " << folder_.read(".xvfb");
+  const std::string& display = xvfb.display();
+  const std::string window = openWindow(display);
+  ASSERT_FALSE(window.empty()) << "no window named KORVANE";
+
+  xdotool(display, {"key", "F12"});
+  xdotool(display,
+          {"search", "--sync", "--name", "^KORVANE - no design yet: draw a response curve first$"});
+  const std::string replayKeys = type(display, kSealedGraph);
+  xdotool(display, {"key", "F12"});
+  xdotool(display,
+          {"search", "--sync", "--name", "^KORVANE - wrote DESIGN01\\.FRD, \\.CSV, \\.SVG$"});
+  xdotool(display, {"key", "Print"});
+  ASSERT_TRUE(waitForScreenshot("SCREEN01.PNG")) << "no SCREEN01.PNG: " << folder_.read(".err");
+  ASSERT_TRUE(closeXWindow(display, std::stoul(window)));
+  EXPECT_EQ(waitChild(korvane_, kSeconds), 0) << folder_.read(".err");
+
+  ReplayFolder expected;
+  ASSERT_EQ(expected.run(replayKeys, "--image graph.png --analysis design").status, 0);
+  EXPECT_EQ(folder_.read("SCREEN01.PNG"), expected.read("graph.png"));
+  EXPECT_EQ(folder_.read("DESIGN01.FRD"), expected.read("design.frd"));
+  EXPECT_EQ(folder_.read("DESIGN01.CSV"), expected.read("design.csv"));
+  EXPECT_EQ(folder_.read("DESIGN01.SVG"), expected.read("design.svg"));
+  EXPECT_EQ(folder_.read(".err"), "");
 }
 
 TEST_F(WindowUnderXvfb, EveryCanvasRowIsAsTallAsTheOthersAndFullScreenGivesThePictureBack) {

@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
+#include "console/keys.h"
 #include "platform/terminal/terminal_input.h"
 #include "platform/terminal/terminal_signals.h"
 
@@ -65,9 +68,27 @@ std::string tooSmallMessage(TerminalSize size) {
   return text;
 }
 
+// The Linux console has no title and shows the text of a title's sequence as characters.
+bool terminalHasTitle() {
+  const char* term = std::getenv("TERM");
+  return term == nullptr || std::strcmp(term, "linux") != 0;
+}
+
+// "KORVANE - " and the line, as the title's sequence (OSC 2) can hold it: printable ASCII.
+std::string titleSequence(const std::string& line) {
+  std::string title = "KORVANE - " + line;
+  for (char& c : title) {
+    if (c < 32 || c > 126) c = '?';
+  }
+  return "\x1b]2;" + title + "\x07";
+}
+
 }  // namespace
 
-TerminalFrontend::TerminalFrontend() : graphics_(graphicsForLocale()) {
+TerminalFrontend::TerminalFrontend(ExportKeyAction onExportKey)
+    : graphics_(graphicsForLocale()),
+      exportKey_(std::move(onExportKey)),
+      hasTitle_(terminalHasTitle()) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     throw std::runtime_error("standard input and output must be a terminal");
   }
@@ -83,6 +104,8 @@ TerminalFrontend::~TerminalFrontend() {
 void TerminalFrontend::restore() {
   if (!active_) return;
   active_ = false;
+  // Pops the title that F12 pushed (xterm's title stack; a terminal without one keeps ours).
+  if (titleChanged_ && terminalIsOurs()) writeTerminal("\x1b[23;0t");
   releaseTerminal();
 }
 
@@ -135,6 +158,7 @@ void TerminalFrontend::waitUntilBigEnough() {
 
 void TerminalFrontend::waitKeys(KeyQueue& queue) {
   if (!active_) throw ProgramEnded{};
+  deliver(queue);
   while (queue.empty()) receive(queue, -1);
 }
 
@@ -196,15 +220,43 @@ bool TerminalFrontend::endRequested() {
 }
 
 void TerminalFrontend::decodePending(KeyQueue& queue) {
-  if (pending_.empty()) return;
+  if (pending_.empty()) {
+    deliver(queue);
+    return;
+  }
   const bool moreMayFollow = Clock::now() - pendingSince_ < kEscapeWait;
   DecodedInput input = decodeTerminalInput(pending_, moreMayFollow);
   if (input.rest.size() < pending_.size()) pendingSince_ = Clock::now();
   pending_ = std::move(input.rest);
-  for (const std::string& key : input.keys) {
+  for (std::string& key : input.keys) {
     if (key == ordinaryKey(kCtrlC)) throw ProgramEnded{};
-    queue.push(key);
+    decoded_.push_back(std::move(key));
   }
+  deliver(queue);
+}
+
+void TerminalFrontend::deliver(KeyQueue& queue) {
+  while (!decoded_.empty()) {
+    if (decoded_.front() != extendedKey(kF12ScanCode)) {
+      queue.push(std::move(decoded_.front()));
+      decoded_.pop_front();
+      continue;
+    }
+    // F12 exports what the keys before it made: only once the program has taken them all.
+    if (!queue.empty()) return;
+    decoded_.pop_front();
+    exportDesign();
+  }
+}
+
+void TerminalFrontend::exportDesign() {
+  if (!exportKey_) return;
+  const std::string line = exportKey_();
+  if (!hasTitle_ || !terminalIsOurs()) return;
+  // The terminal's own title is pushed once (xterm's title stack), for restore to pop.
+  if (!titleChanged_) writeTerminal("\x1b[22;0t");
+  titleChanged_ = true;
+  writeTerminal(titleSequence(line));
 }
 
 }  // namespace korvane

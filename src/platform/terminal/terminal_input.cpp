@@ -74,7 +74,7 @@ unsigned char tildeKey(int number) {
       {5, scan::kPgUp},    {6, scan::kPgDn},    {7, scan::kHome},    {8, scan::kEnd},
       {11, scan::kF1},     {12, scan::kF1 + 1}, {13, scan::kF1 + 2}, {14, scan::kF1 + 3},
       {15, scan::kF1 + 4}, {17, scan::kF1 + 5}, {18, scan::kF1 + 6}, {19, scan::kF1 + 7},
-      {20, scan::kF1 + 8}, {21, scan::kF1 + 9}};
+      {20, scan::kF1 + 8}, {21, scan::kF1 + 9}, {24, kF12ScanCode}};
   for (const TildeKey& entry : kKeys) {
     if (entry.number == number) return entry.scanCode;
   }

@@ -9,6 +9,10 @@
 
 namespace korvane {
 
+// F12 (ESC [ 24 ~) comes out as the extended key of this scan code, the PC keyboard's; the
+// terminal front end keeps it for itself (the design's exports) and never queues it.
+inline constexpr unsigned char kF12ScanCode = 134;
+
 // The most bytes an unfinished sequence is kept in while its tail is awaited: of a longer one (a
 // parameter list beyond any key's) only its start is kept, which still marks it as one to drop.
 constexpr std::size_t kLongestUnfinishedInput = 19;

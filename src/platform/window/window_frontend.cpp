@@ -13,6 +13,7 @@
 #include <iterator>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "console/display.h"
@@ -72,7 +73,8 @@ struct WindowFrontend::Window {
   int windowedHeight = 0;
   std::optional<Clock::time_point> titleMessageEnd;  // while the title shows a message
   KeyTranslator translator;
-  Canvas picture;  // the picture last shown, for redraws and screenshots
+  Canvas picture;             // the picture last shown, for redraws and screenshots
+  ExportKeyAction exportKey;  // F12
 
   ~Window() { close(); }
 
@@ -174,6 +176,10 @@ struct WindowFrontend::Window {
     showTitleMessage("no screenshot: " + problem);
   }
 
+  void exportDesign() {
+    if (exportKey) showTitleMessage(exportKey());
+  }
+
   // Waits for the next event, at most until the title's message is due to go (at most the given
   // milliseconds when there are some). False when the time ran out first.
   bool waitForEvent(SDL_Event& event, std::optional<int> limitMs) {
@@ -199,12 +205,14 @@ struct WindowFrontend::Window {
     WindowInput input = translator.translate(event);
     if (input.toggleFullScreen) toggleFullScreen();
     if (input.screenshot) screenshot();
+    if (input.exportDesign) exportDesign();
     for (std::string& key : input.keys) queue.push(std::move(key));
     return !input.keys.empty();
   }
 };
 
-std::unique_ptr<WindowFrontend> WindowFrontend::open(std::string& problem) {
+std::unique_ptr<WindowFrontend> WindowFrontend::open(std::string& problem,
+                                                     ExportKeyAction onExportKey) {
   if (!displayNamed()) {
     problem = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return nullptr;
@@ -228,6 +236,7 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(std::string& problem) {
   if (std::strcmp(sdl.getCurrentVideoDriver(), "x11") == 0)
     sdl.setHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   auto window = std::make_unique<Window>(sdl);
+  window->exportKey = std::move(onExportKey);
   SDL_Rect desktop{0, 0, 640, 480};
   sdl.getDisplayUsableBounds(0, &desktop);
   const PixelRect size = initialWindowSize(desktop.w, desktop.h);
@@ -261,8 +270,8 @@ void WindowFrontend::show(const Display& display) {
 
 void WindowFrontend::waitKeys(KeyQueue& queue) {
   if (window_->window == nullptr) throw ProgramEnded{};
-  // One key at a time: a later PrtSc or Alt+Enter waits in SDL's queue until the program has
-  // taken the keys before it and shown their effect.
+  // One key at a time: a later PrtSc, F12 or Alt+Enter waits in SDL's queue until the program
+  // has taken the keys before it and shown their effect.
   for (;;) {
     SDL_Event event;
     if (!window_->waitForEvent(event, std::nullopt)) continue;  // the title's message is over

@@ -71,6 +71,11 @@ WindowInput KeyTranslator::keyDown(const SDL_KeyboardEvent& key) {
     input.screenshot = true;
     return input;
   }
+  if (code == SDL_SCANCODE_F12) {
+    WindowInput input;
+    input.exportDesign = true;
+    return input;
+  }
   if (alt && isEnter(code)) {
     WindowInput input;
     input.toggleFullScreen = true;

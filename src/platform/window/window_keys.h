@@ -1,5 +1,6 @@
 // Turning SDL's keyboard events into the program's key texts, and spotting the keys the window
-// keeps for itself (Alt+Enter for full screen, PrtSc for a screenshot).
+// keeps for itself (Alt+Enter for full screen, PrtSc for a screenshot, F12 for the design's
+// exports).
 #pragma once
 
 #include <SDL.h>
@@ -14,6 +15,7 @@ struct WindowInput {
   std::vector<std::string> keys;  // key texts for the key queue, in order
   bool toggleFullScreen = false;  // Alt+Enter
   bool screenshot = false;        // PrtSc
+  bool exportDesign = false;      // F12
   bool operator==(const WindowInput&) const = default;
 };
 
