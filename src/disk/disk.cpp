@@ -1,7 +1,5 @@
-// The errno mapping, path cutting and the descriptor owner shared by the disk operations.
+// The errno mapping and the path cutting shared by the disk operations.
 #include "disk/posix_disk.h"
-
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -54,21 +52,6 @@ std::string joinPath(const std::string& directory, const std::string& name) {
   if (directory == ".") return name;
   if (directory.back() == '/') return directory + name;
   return directory + "/" + name;
-}
-
-FileDescriptor::~FileDescriptor() {
-  if (fd >= 0) ::close(fd);
-}
-
-void FileDescriptor::reset(int other) {
-  if (fd >= 0) ::close(fd);
-  fd = other;
-}
-
-int FileDescriptor::release() {
-  const int held = fd;
-  fd = -1;
-  return held;
 }
 
 }  // namespace korvane

@@ -35,7 +35,8 @@ struct DesignState {
   std::int16_t freqHz = 0;
   double graphFreqScale = 0;
 
-  // Keys and names.
+  // Keys and names. keyPress and answer are kept though nothing reads them back: they are the
+  // program's own variables for the last key a wait or a yes/no question took.
   std::string keyPress;
   std::string menuChoice;
   std::string answer;
