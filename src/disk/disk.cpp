@@ -1,8 +1,7 @@
 // The errno mapping and the path cutting shared by the disk operations.
-#include "disk/posix_disk.h"
-
 #include <cerrno>
 
+#include "disk/posix_disk.h"
 #include "state/failure.h"
 
 namespace korvane {
