@@ -1,7 +1,5 @@
 // The disk layer on real files in a temporary folder: the errno mapping, reading, the atomic
 // replacement, the listing and the case-insensitive lookup.
-#include "disk/posix_disk.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "disk/posix_disk.h"
 #include "state/failure.h"
 #include "support/another_user.h"
 #include "support/files.h"

@@ -16,9 +16,9 @@ enum class RunEnd {
 };
 
 // Runs the program from its title until one of the ends above, its driver files on disk, then
-// puts the front end's display back and finishes the print job. Blocks for keys throughout. Anything else the front end or the
-// printer throws (std::runtime_error when the window cannot wait, say) passes through, the
-// display not restored.
+// puts the front end's display back and finishes the print job. Blocks for keys throughout.
+// Anything else the front end or the printer throws (std::runtime_error when the window cannot
+// wait, say) passes through, the display not restored.
 RunEnd runProgram(Console& con, Disk& disk, DesignState& state);
 
 }  // namespace korvane
