@@ -3,7 +3,6 @@
 // immutable files and directories, another user's file in a sticky directory. Skipped with a
 // message where the machine refuses to make the namespace or the mount.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -26,6 +25,7 @@ namespace korvane::testing {
 namespace {
 
 const std::string kOld = "OLD DRIVER\r\n 1 \r\n 2 \r\n 3 \r\n";
+const std::string kWoofer = "WOOFER\r\n 32.5 \r\n .35 \r\n 4.2 \r\n";  // what saveWoofer writes
 
 // Saves WOOFER (32.5, 0.35, 4.2) under the typed name through the dialogue; the failure code.
 std::optional<std::int16_t> saveWoofer(const std::string& typed = "woofer") {
@@ -151,7 +151,7 @@ TEST(DiskFaults, DiskThatFillsOnlyAtTheSync) {
   std::int16_t code = 0;
   try {
     ReplacementFile file("WOOFER.DRI");
-    file.write("WOOFER\r\n 32.5 \r\n .35 \r\n 4.2 \r\n");
+    file.write(kWoofer);
     try {
       file.commit();
     } catch (const Failure& failure) {
@@ -212,10 +212,18 @@ TEST(DiskFaults, ImmutableFileOrDirectory) {
   EXPECT_EQ(folder.names("locked"), std::vector<std::string>{"WOOFER.DRI"});
 }
 
-// Gives up root for good: only the run inside the namespace may call it.
-bool becomeNobody() {
-  return ::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
-         ::setresuid(65534, 65534, 65534) == 0;
+// Saves WOOFER over WOOFER.DRI, a file of root's, and checks that it was written in place: the
+// new bytes in the same file, its owner and mode kept.
+void expectSavedInPlace(mode_t mode) {
+  struct stat before;
+  ASSERT_EQ(::stat("WOOFER.DRI", &before), 0);
+  EXPECT_EQ(saveWoofer(), std::nullopt);
+  EXPECT_EQ(readFile("WOOFER.DRI"), kWoofer);
+  struct stat after;
+  ASSERT_EQ(::stat("WOOFER.DRI", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, 0u);
+  EXPECT_EQ(after.st_mode & 07777, mode);
 }
 
 TEST(DiskFaults, AnotherUsersWritableFileInAStickyFolderIsWrittenInPlace) {
@@ -223,23 +231,12 @@ TEST(DiskFaults, AnotherUsersWritableFileInAStickyFolderIsWrittenInPlace) {
   // In a sticky folder a user may write another user's file but not rename over it: the save
   // writes the file in place, which keeps its owner and mode. A file the user may not write
   // stays as it was, and the user's own new files are saved the usual way.
-  const auto point = mountTmpfs("sticky", "size=64k,mode=1777");
-  if (point.empty()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
-  ASSERT_EQ(::chmod(privateMountFolder().c_str(), 0755), 0);
-  writeFile(point / "WOOFER.DRI", kOld);
-  writeFile(point / "KEPT.DRI", kOld);
-  ASSERT_EQ(::chmod((point / "WOOFER.DRI").c_str(), 0666), 0);
-  ASSERT_EQ(::chdir(point.c_str()), 0);  // no way back once root is given up
-  if (!becomeNobody()) GTEST_SKIP() << "cannot change to the user nobody: " << std::strerror(errno);
-  struct stat before;
-  ASSERT_EQ(::stat("WOOFER.DRI", &before), 0);
-  EXPECT_EQ(saveWoofer(), std::nullopt);
-  EXPECT_EQ(readFile("WOOFER.DRI"), "WOOFER\r\n 32.5 \r\n .35 \r\n 4.2 \r\n");
-  struct stat after;
-  ASSERT_EQ(::stat("WOOFER.DRI", &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);
-  EXPECT_EQ(after.st_uid, 0u);
-  EXPECT_EQ(after.st_mode & 07777, 0666u);
+  std::string why;
+  if (!asNobodyIn("sticky", "size=64k,mode=1777",
+                  {{"WOOFER.DRI", kOld, 0666}, {"KEPT.DRI", kOld, 0644}}, why)) {
+    GTEST_SKIP() << why;
+  }
+  ASSERT_NO_FATAL_FAILURE(expectSavedInPlace(0666));
   EXPECT_EQ(saveWoofer("kept"), kAccessDenied);
   EXPECT_EQ(readFile("KEPT.DRI"), kOld);
   EXPECT_EQ(saveWoofer("new"), std::nullopt);
@@ -248,13 +245,10 @@ TEST(DiskFaults, AnotherUsersWritableFileInAStickyFolderIsWrittenInPlace) {
 
 TEST(DiskFaults, ReadOnlyFileIsNotReplaced) {
   KORVANE_IN_PRIVATE_MOUNTS();
-  const auto point = mountTmpfs("readonlyfile", "size=64k,mode=0777");
-  if (point.empty()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
-  ASSERT_EQ(::chmod(privateMountFolder().c_str(), 0755), 0);
-  writeFile(point / "WOOFER.DRI", kOld);
-  ASSERT_EQ(::chmod((point / "WOOFER.DRI").c_str(), 0444), 0);
-  ASSERT_EQ(::chdir(point.c_str()), 0);
-  if (!becomeNobody()) GTEST_SKIP() << "cannot change to the user nobody: " << std::strerror(errno);
+  std::string why;
+  if (!asNobodyIn("readonlyfile", "size=64k,mode=0777", {{"WOOFER.DRI", kOld, 0444}}, why)) {
+    GTEST_SKIP() << why;
+  }
   EXPECT_EQ(saveWoofer(), kAccessDenied);
   EXPECT_EQ(readFile("WOOFER.DRI"), kOld);
   EXPECT_EQ(namesIn("."), std::vector<std::string>{"WOOFER.DRI"});
@@ -265,25 +259,12 @@ TEST(DiskFaults, WritableFileInAFolderTheUserMayNotWriteIsWrittenInPlace) {
   KORVANE_IN_PRIVATE_MOUNTS();
   // No temporary file can be made beside the file, so the save empties the file and writes it,
   // as a save always did before saves became atomic; a new file cannot be made at all.
-  const auto point = mountTmpfs("closed", "size=64k,mode=0777");
-  if (point.empty()) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
-  ASSERT_EQ(::chmod(privateMountFolder().c_str(), 0755), 0);
-  writeFile(point / "WOOFER.DRI", kOld);
-  writeFile(point / "KEPT.DRI", kOld);
-  ASSERT_EQ(::chmod((point / "WOOFER.DRI").c_str(), 0606), 0);
-  ASSERT_EQ(::chmod((point / "KEPT.DRI").c_str(), 0444), 0);
-  ASSERT_EQ(::chmod(point.c_str(), 0555), 0);
-  ASSERT_EQ(::chdir(point.c_str()), 0);
-  if (!becomeNobody()) GTEST_SKIP() << "cannot change to the user nobody: " << std::strerror(errno);
-  struct stat before;
-  ASSERT_EQ(::stat("WOOFER.DRI", &before), 0);
-  EXPECT_EQ(saveWoofer(), std::nullopt);
-  EXPECT_EQ(readFile("WOOFER.DRI"), "WOOFER\r\n 32.5 \r\n .35 \r\n 4.2 \r\n");
-  struct stat after;
-  ASSERT_EQ(::stat("WOOFER.DRI", &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, its owner and mode kept
-  EXPECT_EQ(after.st_uid, 0u);
-  EXPECT_EQ(after.st_mode & 07777, 0606u);
+  std::string why;
+  if (!asNobodyIn("closed", "size=64k,mode=0555",
+                  {{"WOOFER.DRI", kOld, 0606}, {"KEPT.DRI", kOld, 0444}}, why)) {
+    GTEST_SKIP() << why;
+  }
+  ASSERT_NO_FATAL_FAILURE(expectSavedInPlace(0606));
   EXPECT_EQ(saveWoofer("new"), kAccessDenied);
   EXPECT_EQ(saveWoofer("kept"), kAccessDenied);
   EXPECT_EQ(readFile("KEPT.DRI"), kOld);

@@ -50,9 +50,9 @@ TEST(VentLength, LengthOfTheTube) {
     PortTube tube;
     tube.tubeDiameter = c.diameter;
     tube.ventTuning = c.tuning;
-    tube.ventBoxVolume = c.volume;
+    tube.ventBoxCubicFeet = c.volume;
     ventLength(tube);
-    EXPECT_DOUBLE_EQ(tube.ventBoxVolume, 1728 * c.volume);
+    EXPECT_DOUBLE_EQ(tube.ventBoxCubicInches, 1728 * c.volume);
     EXPECT_DOUBLE_EQ(tube.tubeRadius, c.diameter / 2);
     EXPECT_NEAR(tube.ventLengthIn, c.length, 1e-6);
   }

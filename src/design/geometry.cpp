@@ -19,10 +19,10 @@ void goldenDimensions(double boxVolume, GoldenBox& box) {
 }
 
 void ventLength(PortTube& tube) {
-  tube.ventBoxVolume = mul(1728, tube.ventBoxVolume);
+  tube.ventBoxCubicInches = mul(1728, tube.ventBoxCubicFeet);
   tube.tubeRadius = divide(tube.tubeDiameter, 2);
   const double numerator = mul(1.463e7, power(tube.tubeRadius, 2));
-  const double denominator = mul(power(tube.ventTuning, 2), tube.ventBoxVolume);
+  const double denominator = mul(power(tube.ventTuning, 2), tube.ventBoxCubicInches);
   tube.ventLengthIn = sub(divide(numerator, denominator), mul(1.463, tube.tubeRadius));
 }
 

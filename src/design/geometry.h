@@ -23,15 +23,17 @@ void goldenDimensions(double boxVolume, GoldenBox& box);
 
 // The port tube's working values; the three answers go in, the rest comes out.
 struct PortTube {
-  double tubeDiameter = 0;   // inches
-  double ventTuning = 0;     // Hz
-  double ventBoxVolume = 0;  // typed in cubic feet, then turned into cubic inches
-  double tubeRadius = 0;     // inches
-  double ventLengthIn = 0;   // inches; negative when the tube is wide for the box and tuning
+  double tubeDiameter = 0;  // inches
+  double ventTuning = 0;    // Hz
+  double ventBoxCubicFeet = 0;
+  double ventBoxCubicInches = 0;
+  double tubeRadius = 0;    // inches
+  double ventLengthIn = 0;  // inches; negative when the tube is wide for the box and tuning
 };
 
-// Turns ventBoxVolume into cubic inches, then computes tubeRadius and ventLengthIn in that order.
-// Throws an arithmetic Failure (11 for a zero tuning or volume, which the calculator refuses).
+// Computes ventBoxCubicInches from ventBoxCubicFeet, then tubeRadius and ventLengthIn, in that
+// order. Throws an arithmetic Failure (11 for a zero tuning or volume, which the calculator
+// refuses).
 void ventLength(PortTube& tube);
 
 }  // namespace korvane

@@ -12,7 +12,7 @@ void askDesign(Console& con, DesignState& state) {
   writeHeading(con, "MODIFIED PORTED ENCLOSURE SYSTEM");
   state.designKind = "PORTED";
   skipLines(con, 3);
-  saveDriverDefaults(state);
+  copyDriverToDefaults(state);
   state.defaultVolume = state.boxVolume;
   state.defaultTuning = state.boxTuning;
   askDriver(con, state, "ENTER V SUB AS (DEFAULT IS ##.##)");

@@ -44,7 +44,7 @@ void optimumVentedDesign(Console& con, DesignState& state) {
   writeHeading(con, "OPTIMUM VENTED ENCLOSURE DESIGN");
   state.designKind = "PORTED";
   skipLines(con, 3);
-  saveDriverDefaults(state);
+  copyDriverToDefaults(state);
   askDriver(con, state, "ENTER V SUB AS (DEFAULT IS ##.## CUBIC FEET)");
 
   VentedFigures figures;

@@ -5,7 +5,7 @@
 
 namespace korvane {
 
-void saveDriverDefaults(DesignState& state) {
+void copyDriverToDefaults(DesignState& state) {
   state.defaultName = state.driverName;
   state.defaultQts = state.qts;
   state.defaultVas = state.vas;

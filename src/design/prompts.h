@@ -10,7 +10,7 @@
 namespace korvane {
 
 // Copies driverName, qts, vas and fs into defaultName, defaultQts, defaultVas and defaultFs.
-void saveDriverDefaults(DesignState& state);
+void copyDriverToDefaults(DesignState& state);
 // The name question and the Q SUB TS, V SUB AS (through vasMask) and resonance questions, each
 // with its default field and stored in the driver fields the moment it is typed. Blocks for keys.
 void askDriver(Console& con, DesignState& state, std::string_view vasMask);

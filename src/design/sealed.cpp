@@ -56,7 +56,7 @@ void printResult(Console& con, const DesignState& state, const SealedFigures& fi
 void sealedDesign(Console& con, DesignState& state) {
   writeHeading(con, "SEALED ENCLOSURE DESIGN");
   skipLines(con, 3);
-  saveDriverDefaults(state);
+  copyDriverToDefaults(state);
   askDriver(con, state, "ENTER V SUB AS (DEFAULT IS ##.##)");
 
   SealedFigures figures;

@@ -51,7 +51,7 @@ void ventLengthCalculator(Console& con, DesignState& state) {
     con.endLine();
     tube.ventTuning = askSerious(con, kTuning, state.boxTuning);
     con.endLine();
-    tube.ventBoxVolume = askSerious(con, kVolume, state.boxVolume);
+    tube.ventBoxCubicFeet = askSerious(con, kVolume, state.boxVolume);
     ventLength(tube);
     skipLines(con, 2);
     writeMaskedLine(con, "THE VENT LENGTH= ##.## INCHES", tube.ventLengthIn);

@@ -1,6 +1,4 @@
-// The errno mapping, path cutting and the descriptor owner shared by the disk operations.
-#include <unistd.h>
-
+// The errno mapping and the path cutting shared by the disk operations.
 #include <cerrno>
 
 #include "disk/posix_disk.h"
@@ -53,21 +51,6 @@ std::string joinPath(const std::string& directory, const std::string& name) {
   if (directory == ".") return name;
   if (directory.back() == '/') return directory + name;
   return directory + "/" + name;
-}
-
-FileDescriptor::~FileDescriptor() {
-  if (fd >= 0) ::close(fd);
-}
-
-void FileDescriptor::reset(int other) {
-  if (fd >= 0) ::close(fd);
-  fd = other;
-}
-
-int FileDescriptor::release() {
-  const int held = fd;
-  fd = -1;
-  return held;
 }
 
 }  // namespace korvane

@@ -64,7 +64,8 @@ struct DesignState {
   double graphFreqScale = 0;
   ModelRecord lastModel;  // what the table was last filled from
 
-  // Keys and names.
+  // Keys and names. keyPress and answer are kept though nothing reads them back: they are the
+  // program's own variables for the last key a wait or a yes/no question took.
   std::string keyPress;
   std::string menuChoice;
   std::string answer;

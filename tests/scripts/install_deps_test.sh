@@ -2,7 +2,8 @@
 # scripts/install-deps with --ask (what scripts/run passes): at a terminal it lists the missing
 # packages and installs them only after a yes, Enter being yes; without a terminal, and without
 # --ask (scripts/test), it installs without a question. A terminal comes from script(1); every
-# package reads as missing and apt-get only notes how it was called.
+# package reads as missing and apt-get only notes how it was called. The set begins with the
+# compiler and make, then debian/control's Build-Depends in their order.
 set -eu
 install_deps=$1
 work=$(mktemp -d)
@@ -32,7 +33,7 @@ check() {
   asked=no
   grep -q 'Install them now? \[Y/n\]' "$work/out" && asked=yes
   installed=no
-  grep -q '^apt-get install -y -q --no-install-recommends g++ cmake make pkg-config libsdl2-dev libpng-dev libcups2-dev$' \
+  grep -q '^apt-get install -y -q --no-install-recommends g++ make cmake pkg-config ' \
     "$work/apt.log" 2>/dev/null && installed=yes
   if [ "$got" != "$status" ] || [ "$asked" != "$question" ] || [ "$installed" != "$install" ]; then
     echo "FAIL $name: status $got (want $status), asked $asked (want $question)," \
@@ -42,7 +43,7 @@ check() {
   else
     echo "ok   $name"
   fi
-  if [ "$question" = yes ] && ! grep -q '^  g++ cmake make pkg-config libsdl2-dev libpng-dev libcups2-dev' "$work/out"; then
+  if [ "$question" = yes ] && ! grep -q '^  g++ make cmake pkg-config ' "$work/out"; then
     echo "FAIL $name: the question does not list the packages"
     cat "$work/out"
     failures=$((failures + 1))

@@ -34,7 +34,7 @@ check() {
   asked=no
   grep -q 'Install them now? \[Y/n\]' "$work/out" && asked=yes
   installed=no
-  grep -q '^apt-get install -y -q --no-install-recommends g++ cmake .* tmux xvfb ' \
+  grep -q '^apt-get install -y -q --no-install-recommends g++ make cmake .* tmux .*xvfb ' \
     "$work/calls" 2>/dev/null && installed=yes
   tested=no
   grep -q '^ctest --test-dir build ' "$work/calls" 2>/dev/null && tested=yes
@@ -48,8 +48,8 @@ check() {
     echo "ok   $name"
   fi
   if [ "$question" = yes ] && ! { grep -q 'needed to build korvane and run all its tests' "$work/out" &&
-    grep -q 'a print spooler' "$work/out" && grep -q '^  g++ cmake make pkg-config' "$work/out" &&
-    grep -q ' tmux xvfb ' "$work/out"; }; then
+    grep -q 'a print spooler' "$work/out" && grep -q '^  g++ make cmake pkg-config' "$work/out" &&
+    grep -q ' tmux ' "$work/out" && grep -q ' xvfb ' "$work/out"; }; then
     echo "FAIL $name: the question does not say what it installs and why"
     cat "$work/out"
     failures=$((failures + 1))

@@ -1,4 +1,4 @@
-// The child process that works as the user nobody.
+// Changing to the user nobody, and the child process that works as that user.
 #include "support/another_user.h"
 
 #include <grp.h>
@@ -7,12 +7,14 @@
 
 namespace korvane::testing {
 
+bool becomeNobody() {
+  return ::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+         ::setresuid(kNobody, kNobody, kNobody) == 0;
+}
+
 AsNobody::AsNobody(const std::function<int()>& work) : pid_(::fork()) {
   if (pid_ != 0) return;
-  const bool changed = ::setgroups(0, nullptr) == 0 &&
-                       ::setresgid(kNobody, kNobody, kNobody) == 0 &&
-                       ::setresuid(kNobody, kNobody, kNobody) == 0;
-  ::_exit(changed ? work() : kRefused);
+  ::_exit(becomeNobody() ? work() : kRefused);
 }
 
 AsNobody::~AsNobody() {

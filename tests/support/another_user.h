@@ -1,5 +1,5 @@
-// Work done as another user of the machine (nobody) in a child process, at the same time as the
-// test, which runs as root, does its part.
+// Work done as another user of the machine (nobody): in a child process, at the same time as the
+// test, which runs as root, does its part; or by the test's own process, once root is given up.
 #pragma once
 
 #include <sys/types.h>
@@ -9,6 +9,10 @@
 namespace korvane::testing {
 
 inline constexpr uid_t kNobody = 65534;
+
+// Gives up root for the user nobody, for good: this process has no way back. False, with errno
+// set, when the machine refuses (not root).
+bool becomeNobody();
 
 class AsNobody {
  public:

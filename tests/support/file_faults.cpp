@@ -1,5 +1,6 @@
 // File-size limits through setrlimit, private mount namespaces through unshare(1), mounts and
-// the immutable flag through their system calls, a block device's request size through sysfs.
+// the immutable flag through their system calls, a block device's request size through sysfs, the
+// user nobody through another_user.
 #include "support/file_faults.h"
 
 #include <fcntl.h>
@@ -10,9 +11,14 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <stdexcept>
 
+#include "support/another_user.h"
+#include "support/files.h"
 #include "support/shell.h"
 #include "support/temporary_folder.h"
 
@@ -113,6 +119,30 @@ bool writeOnePageARequest(const fs::path& point) {
 
 bool remountReadOnly(const fs::path& point) {
   return ::mount(nullptr, point.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+bool asNobodyIn(const std::string& mount, const std::string& options,
+                const std::vector<RootOwnedFile>& files, std::string& why) {
+  const fs::path point = mountTmpfs(mount, options);
+  if (point.empty()) {
+    why = "cannot mount a tmpfs: " + std::string(std::strerror(errno));
+    return false;
+  }
+  const auto check = [](bool done, const std::string& what) {
+    if (!done) throw std::runtime_error(what + ": " + std::strerror(errno));
+  };
+  check(::chmod(privateMountFolder().c_str(), 0755) == 0, "cannot open the mount folder to all");
+  for (const RootOwnedFile& file : files) {
+    writeFile(point / file.name, file.bytes);
+    check(::chmod((point / file.name).c_str(), file.mode) == 0,
+          "cannot change the mode of " + file.name);
+  }
+  check(::chdir(point.c_str()) == 0, "cannot change into " + point.string());
+  if (!becomeNobody()) {
+    why = "cannot change to the user nobody: " + std::string(std::strerror(errno));
+    return false;
+  }
+  return true;
 }
 
 bool setImmutable(const fs::path& path, bool immutable) {

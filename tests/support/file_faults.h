@@ -1,13 +1,15 @@
 // Real file-system faults for the disk and driver-file tests: write faults from a file-size limit,
 // and running a test again inside a private mount namespace, where it may mount tiny or read-only
-// file systems that vanish with it even if it dies.
+// file systems that vanish with it even if it dies, and go on there as the user nobody.
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace korvane::testing {
 
@@ -74,6 +76,22 @@ bool writeOnePageARequest(const std::filesystem::path& point);
 
 // Remounts a mount point read-only; false when refused.
 bool remountReadOnly(const std::filesystem::path& point);
+
+// A file root leaves in a folder before handing the folder over, with its mode.
+struct RootOwnedFile {
+  std::string name;
+  std::string bytes;
+  mode_t mode;
+};
+
+// Mounts a tmpfs with options (its root folder's mode among them: "size=64k,mode=1777") on a new
+// folder mount under the private mount folder, which every user may then pass through; writes the
+// files there as root, changes into it and becomes the user nobody for the rest of this run, with
+// no way back. False, with what refused it in why, when the mount or the change of user is
+// refused; throws std::runtime_error when a file cannot be written or given its mode. Inside the
+// namespace only.
+bool asNobodyIn(const std::string& mount, const std::string& options,
+                const std::vector<RootOwnedFile>& files, std::string& why);
 
 // Sets or clears the immutable flag (what `chattr +i` sets): even root may then not change it.
 bool setImmutable(const std::filesystem::path& path, bool immutable);

@@ -22,7 +22,9 @@
 #include "platform/window/window_fit.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_scale.h"
+#ifdef KORVANE_HAVE_X_ERRORS
 #include "platform/window/x_errors.h"
+#endif
 
 namespace korvane {
 
@@ -221,7 +223,9 @@ std::unique_ptr<WindowFrontend> WindowFrontend::open(std::string& problem,
   if (loaded == nullptr) return nullptr;
   const SdlLibrary& sdl = *loaded;
   sdl.setHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+#ifdef KORVANE_HAVE_X_ERRORS
   passOverEventsToGoneWindows();
+#endif
   if (sdl.init(SDL_INIT_VIDEO) != 0) {
     problem = sdlProblem(sdl, "cannot start SDL's video");
     return nullptr;
