@@ -181,8 +181,11 @@ def page_saves(server, runs):
         browser.driver.execute_script(TIMER % "Enter")
         times = []
         for run in range(runs):
-            screen.send_keys(f"8TEST{run % 10}")
-            browser.wait_for_state("key")
+            name = f"TEST{run % 10}"
+            screen.send_keys("8" + name)
+            # The Enter only once the program waits with the whole name typed after its "? ".
+            browser.wait(lambda: browser.state() == "key"
+                         and f"? {name}" in (row.strip() for row in screen_rows(browser)))
             screen.send_keys("\n")
             times.append(measured_time(browser, run + 1))
         return times
