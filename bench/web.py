@@ -98,15 +98,22 @@ for (const name of ['instantiate', 'instantiateStreaming']) {
 """
 
 
+def load_to_title_ms(browser, address):
+    """Opens the page at address and waits until the program first waits for a key; the time from
+    the start of the navigation to the title drawn (the page's own mark at its first picture), in
+    ms."""
+    browser.driver.get(address)
+    browser.wait_for_state("key")
+    return browser.driver.execute_script(
+        "return performance.getEntriesByName('korvane-title')[0].startTime")
+
+
 def one_run(server, idle_seconds):
     browser = Browser(["--enable-precise-memory-info"])
     try:
         driver = browser.driver
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": NOTE_WASM_MEMORY})
-        driver.get(server.address)
-        browser.wait_for_state("key")
-        title_ms = driver.execute_script(
-            "return performance.getEntriesByName('korvane-title')[0].startTime")
+        title_ms = load_to_title_ms(browser, server.address)
         wire = driver.execute_script(BYTES % "transferSize")
         transfer = driver.execute_script(BYTES % "decodedBodySize")
         screen = driver.find_element(By.ID, "screen")

@@ -32,10 +32,13 @@ class Server:
 
 
 class Browser:
-    """A headless Chromium with a fresh profile; downloads land in self.downloads."""
+    """A headless Chromium with a fresh profile, or with a copy of the user folder of a profile
+    that a browser has left (user); downloads land in self.downloads."""
 
-    def __init__(self, extra_arguments=()):
+    def __init__(self, extra_arguments=(), user=None):
         self.profile = tempfile.mkdtemp(prefix="korvane-chromium-")
+        if user is not None:
+            shutil.copytree(user, os.path.join(self.profile, "user"), symlinks=True)
         self.downloads = os.path.join(self.profile, "downloads")
         os.mkdir(self.downloads)
         options = webdriver.ChromeOptions()
