@@ -24,8 +24,9 @@ function(korvane_web_site program)
   list(FILTER directives EXCLUDE REGEX "^frame-ancestors ")
   list(JOIN directives "; " KORVANE_PAGE_POLICY)
   configure_file(${web}/page/index.html ${site}/index.html @ONLY)
-  file(CONFIGURE OUTPUT ${site}/_headers CONTENT
-       "/*\n  Content-Security-Policy: ${KORVANE_HEADER_POLICY}\n  X-Content-Type-Options: nosniff\n")
+  string(CONCAT headers "/*\n  Content-Security-Policy: ${KORVANE_HEADER_POLICY}\n"
+         "  X-Content-Type-Options: nosniff\n")
+  file(CONFIGURE OUTPUT ${site}/_headers CONTENT "${headers}")
 
   # The page's other files, copied whenever one changes: its modules beside the program, the rest
   # into the site.
@@ -45,6 +46,14 @@ function(korvane_web_site program)
     add_custom_command(OUTPUT ${copy} DEPENDS ${page_file}
                        COMMAND ${CMAKE_COMMAND} -E copy ${page_file} ${copy})
   endforeach()
+
+  # The key translation's numbers, as its header has them.
+  set(keys_module ${modules}/web_keys.js)
+  add_custom_command(OUTPUT ${keys_module}
+                     COMMAND ${CMAKE_COMMAND} -DHEADER=${web}/keys/web_keys.h
+                             -DOUTPUT=${keys_module} -P ${web}/keys_module.cmake
+                     DEPENDS ${web}/keys/web_keys.h ${web}/keys_module.cmake VERBATIM)
+  list(APPEND module_copies ${keys_module})
 
   # The modules and the program as one script, page.js, fetched at once with the WebAssembly: a
   # module graph is fetched a level at a time, and each file more waits on the server.
