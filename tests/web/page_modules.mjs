@@ -32,15 +32,12 @@ export function waitingPage() {
       return new Promise(() => {});
     },
   };
-  const page = {};
-  for (const name of ['showCanvas', 'showRows', 'keyCount', 'nextKey', 'awaitKey',
-                      'awaitMilliseconds', 'screenshotAsked', 'screenshotSaved', 'addReport',
-                      'ended', 'readDriver', 'storeDriver', 'driverNames', 'freeBytes']) {
-    page[name] = (...args) => {
+  const page = new Proxy({}, {
+    get: (_, name) => (...args) => {
       calls.push(name);
       return answers[name] && answers[name](...args);
-    };
-  }
+    },
+  });
   return { page, calls, waiting };
 }
 
