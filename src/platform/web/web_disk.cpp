@@ -24,6 +24,8 @@ constexpr int kRefused = -3;
 
 }  // namespace
 
+// The bodies below are JavaScript, which clang-format would take for C++ and break.
+// clang-format off
 // The record of that name (UTF-8), copied into memory from malloc at *bytes; its size.
 EM_ASYNC_JS(int, korvane_disk_read,
             (const char* name, unsigned char** bytes, int missing, int refused), {
@@ -63,12 +65,14 @@ EM_ASYNC_JS(int, korvane_disk_names, (char** names, int refused), {
     console.error("korvane: the driver files could not be listed:", error);
     return refused;
   }
-  const text = new TextEncoder().encode(list.map((name) => name + String.fromCharCode(0)).join(""));
+  const text =
+      new TextEncoder().encode(list.map((name) => name + String.fromCharCode(0)).join(""));
   const at = _malloc(Math.max(text.length, 1));
   HEAPU8.set(text, at);
   HEAPU32[names >> 2] = at;
   return text.length;
 });
+// clang-format on
 
 EM_ASYNC_JS(double, korvane_disk_free_bytes, (), { return await Module.korvanePage.freeBytes(); });
 
@@ -141,8 +145,8 @@ class RecordReplacement final : public FileReplacement {
   void write(std::string_view bytes) override { bytes_ += bytes; }
   void commit() override {
     const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_.data());
-    throwFor(korvane_disk_store(name_.c_str(), bytes, static_cast<int>(bytes_.size()), kFull,
-                                kRefused));
+    throwFor(
+        korvane_disk_store(name_.c_str(), bytes, static_cast<int>(bytes_.size()), kFull, kRefused));
   }
 
  private:
