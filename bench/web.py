@@ -146,7 +146,7 @@ def main():
     for name, text in (("index.html", PLAIN_PAGE), ("draw.js", PLAIN_SCRIPT)):
         with open(os.path.join(plain_folder.name, name), "w", encoding="utf-8") as file:
             file.write(text)
-    # Served with the page's own headers, which web_server.py takes from the folder.
+    # Served with the page's own headers, which serve_site.py takes from the folder.
     shutil.copy(os.path.join(SITE, "_headers"), plain_folder.name)
     server, plain_server = Server(), Server(plain_folder.name)
     runs = []

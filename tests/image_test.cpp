@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -226,6 +227,15 @@ TEST_F(ImageTest, PngIsOneBitGrayWithTheMonitorsPixelShapeAndDecodesToTheCanvasL
   }
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(names(), std::vector<std::string>{"shot.png"});
+}
+
+// The page's screenshots are made in memory: the same bytes as the file, and nothing written.
+TEST_F(ImageTest, PngBytesAreTheFilesBytes) {
+  const Canvas canvas = drawnCanvas();
+  const std::vector<std::uint8_t> bytes = pngBytes(canvas);
+  EXPECT_EQ(names(), std::vector<std::string>{});
+  ASSERT_TRUE(writePng(canvas, path("shot.png")));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), readFile(path("shot.png")));
 }
 #endif
 

@@ -12,15 +12,16 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SITE = os.path.join(ROOT, "build-web", "site")
+SERVER = os.path.join(ROOT, "src", "platform", "web", "serve_site.py")
 
 
 class Server:
-    """scripts/web_server.py on a free port of 127.0.0.1, serving the built site or a folder."""
+    """The page's server (src/platform/web/serve_site.py) on a free port of 127.0.0.1, serving
+    the built site or a folder."""
 
     def __init__(self, folder=SITE):
         self.process = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(ROOT, "scripts", "web_server.py"), "--port", "0",
-             folder], stdout=subprocess.PIPE, text=True)
+            ["/usr/bin/python3", SERVER, "--port", "0", folder], stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
         self.address = line.split()[-1]
         self.origin = self.address.rstrip("/")

@@ -5,14 +5,14 @@ every printable character typed by real key events; a whole design by touch taps
 emulation; and the screen's rows as the browser's accessibility tree gives them to a reader."""
 import os
 import sys
-import tempfile
 import unittest
 
 from selenium.webdriver.common.by import By
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, Server  # noqa: E402
+from page_case import PageCase  # noqa: E402
 from pictures import displayed_picture, replay_picture, replay_rows, same_picture  # noqa: E402
+from replay import typed  # noqa: E402
 
 TITLE = ""
 ANSWER = " 2WOO"  # a text screen, an answer half typed with its input mark
@@ -26,42 +26,9 @@ TAPPED_NAME = "WOOFER"
 TAPPED = "<Enter>2WOOFER<Enter>9<Bksp>.4<Enter>77<Esc>2<Enter>30<Enter>NNY"
 
 
-def script(typed):
-    """The key script of keys typed as text (a line feed is Enter)."""
-    return typed.replace("<", "<lt>")
-
-
-class LookTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Server()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-
-    def setUp(self):
-        self.browser = Browser()
-        self.driver = self.browser.driver
-        self.folder = tempfile.TemporaryDirectory(prefix="korvane-look-test-")
-
-    def tearDown(self):
-        try:
-            errors = [entry["message"] for entry in self.driver.get_log("browser")
-                      if entry["level"] == "SEVERE"]
-            self.assertEqual(errors, [])
-        finally:
-            self.browser.quit()
-            self.folder.cleanup()
-
-    def open(self):
-        self.driver.get(self.server.address)
-        self.browser.wait_for_state("key")
-
-    def type(self, keys):
-        if keys:
-            self.driver.find_element(By.ID, "screen").send_keys(keys)
-            self.browser.wait_for_state("key")
+class LookTest(PageCase):
+    opens_page = False  # most tests size the page first
+    notes_allowed = False  # nothing here is stored
 
     def assert_shows(self, key_script):
         shown = displayed_picture(self.driver)
@@ -84,7 +51,7 @@ class LookTest(unittest.TestCase):
                 with self.subTest(size=(width, height, ratio), keys=keys):
                     self.open()
                     self.type(keys)
-                    self.assert_shows(script(keys))
+                    self.assert_shows(typed(keys))
                     _, _, shown_width, shown_height, page_width, page_height = self.picture_box()
                     self.assertGreaterEqual(shown_width * shown_height,
                                             share * page_width * page_height)
@@ -93,7 +60,7 @@ class LookTest(unittest.TestCase):
     def test_every_printable_character_types_what_the_runner_shows(self):
         self.open()
         self.type(" 2" + PRINTABLE)  # all of them fit on the name's line, shown before Enter
-        self.assert_shows(script(" 2" + PRINTABLE))
+        self.assert_shows(typed(" 2" + PRINTABLE))
 
     def tap(self, element):
         box = self.driver.execute_script(
@@ -167,7 +134,7 @@ class LookTest(unittest.TestCase):
                 if keys == GRAPH:
                     self.open()
                 self.type(keys)
-                rows = [row for row in replay_rows(script(keys), self.folder.name) if row]
+                rows = [row for row in replay_rows(typed(keys), self.folder.name) if row]
                 texts = self.accessible_texts()
                 # Every row the runner reads, in order, among the page's texts.
                 at = 0
@@ -183,6 +150,7 @@ class LookTest(unittest.TestCase):
             "Graph of the predicted bass response of WOOFER"))
         # A key typed into an answer announces the one row it changed, not the screen.
         self.open()
+        news = self.driver.find_element(By.ID, "screen-news")  # the reloaded page's
         self.type(" 2WOO")
         before = self.screen_rows()
         self.type("F")

@@ -1,38 +1,25 @@
-"""What the page's tests share: the native korvane-replay run on the same keys, and a test case
-with a fresh headless Chromium on the page, real key presses, and the page's lists read back."""
+"""What the page's tests share: a test case with a fresh headless Chromium on the page, real key
+presses, and the page's lists read back."""
 import os
-import subprocess
 import tempfile
 import unittest
 
 from selenium.webdriver.common.by import By
 
-from browser import ROOT, Browser, Server
+from browser import Browser, Server
 
-REPLAY = os.environ.get("KORVANE_REPLAY", os.path.join(ROOT, "build", "app", "korvane-replay"))
 MEASURED = " 1TEST\n6\n30\n36\n22\n41\n1\n45\nnn"  # item 1's worked example, not printed
-
-
-def replay(keys, folder, named=None):
-    """Runs the native korvane-replay in folder on the typed keys (or on a key script that names
-    them): the PNG of its last screen and its printer bytes."""
-    script, image, printer = (os.path.join(folder, name) for name in ("keys", "screen.png", "prn"))
-    with open(script, "w", encoding="utf-8") as file:
-        file.write(named if named is not None else keys.replace("<", "<lt>"))
-    subprocess.run([REPLAY, "--keys", script, "--image", image, "--printer", printer], cwd=folder,
-                   check=True)
-    result = {}
-    for name, path in (("image", image), ("printer", printer)):
-        with open(path, "rb") as file:
-            result[name] = file.read()
-        os.remove(path)
-    os.remove(script)
-    return result
 
 
 class PageCase(unittest.TestCase):
     """A fresh browser on the page for each test, and what the page's tests ask of it. Asserts
     after each test that no request left the page's origin and nothing went wrong on the page."""
+
+    # The page is opened before each test; a case whose tests set the browser up first opens it.
+    opens_page = True
+    # The page's own notes ("korvane: ...") of a store the browser refused are no fault; where
+    # the tests never make the browser refuse one, any note is.
+    notes_allowed = True
 
     @classmethod
     def setUpClass(cls):
@@ -49,7 +36,8 @@ class PageCase(unittest.TestCase):
         self.browser.requested()  # the browser's own start page is not the page's doing
         self.browser.requests.clear()
         self.refusals_expected = False
-        self.open()
+        if self.opens_page:
+            self.open()
 
     def tearDown(self):
         try:
@@ -58,9 +46,10 @@ class PageCase(unittest.TestCase):
                 self.assertTrue(url.startswith(self.server.origin + "/") or url.startswith("blob:"),
                                 url)
             # Nothing went wrong on the page (a policy violation, a missing file, a script
-            # error); the page's own notes of a store the browser refused are expected.
+            # error).
             errors = [entry["message"] for entry in self.driver.get_log("browser")
-                      if entry["level"] == "SEVERE" and "korvane:" not in entry["message"]
+                      if entry["level"] == "SEVERE"
+                      and not (self.notes_allowed and "korvane:" in entry["message"])
                       and not (self.refusals_expected and entry["source"] == "security")]
             self.assertEqual(errors, [])
         finally:
@@ -72,9 +61,11 @@ class PageCase(unittest.TestCase):
         self.browser.wait_for_state("key")
 
     def type(self, keys):
-        """Real key presses on the page, then waits until the program wants the next one."""
-        self.driver.find_element(By.ID, "screen").send_keys(keys)
-        self.browser.wait_for_state("key")
+        """Real key presses on the page, then waits until the program wants the next one; no
+        keys leave the page as it is."""
+        if keys:
+            self.driver.find_element(By.ID, "screen").send_keys(keys)
+            self.browser.wait_for_state("key")
 
     def press_print_screen(self):
         for kind in ("rawKeyDown", "keyUp"):

@@ -12,7 +12,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from page_case import MEASURED, PageCase, replay  # noqa: E402
+from page_case import MEASURED, PageCase  # noqa: E402
+from replay import replay, typed  # noqa: E402
 
 WOOFER = b"WOOFER\r\n 32.5 \r\n .35 \r\n 4.2 \r\n"
 HOSTILE = "<img src=x onerror=alert(1)>"
@@ -24,11 +25,11 @@ LOAD_AND_DESIGN = " 7%s\n2\n\n\n\n"
 class PageTest(PageCase):
     def test_a_typed_vented_design_draws_prints_and_saves_its_screen(self):
         self.type(VENTED)
-        expected = replay(VENTED, self.folder.name)
+        expected = replay(typed(VENTED), self.folder.name, "png", "printer")
         self.press_print_screen()
-        self.assertEqual(self.browser.downloaded("SCREEN01.PNG"), expected["image"])
+        self.assertEqual(self.browser.downloaded("SCREEN01.PNG"), expected["png"])
         self.driver.find_element(By.ID, "save-screen").click()
-        self.assertEqual(self.browser.downloaded("SCREEN02.PNG"), expected["image"])
+        self.assertEqual(self.browser.downloaded("SCREEN02.PNG"), expected["png"])
         self.assertEqual(self.list_texts("reports"), ["REPORT01.TXT"])
         self.click_in_list("reports", "REPORT01.TXT", "Download")
         self.assertEqual(self.browser.downloaded("REPORT01.TXT"), expected["printer"])
@@ -45,9 +46,9 @@ class PageTest(PageCase):
                 (Keys.TAB, "<Tab>"), ("FER", "FER"), (Keys.ENTER, "\n"), ("9", "9"),
                 (Keys.ESCAPE, "<Esc>"), (".4", ".4")]
         self.type("".join(typed for typed, _ in keys))
-        expected = replay(None, self.folder.name, "".join(named for _, named in keys))
+        expected = replay("".join(named for _, named in keys), self.folder.name, "png")
         self.press_print_screen()
-        self.assertEqual(self.browser.downloaded("SCREEN01.PNG"), expected["image"])
+        self.assertEqual(self.browser.downloaded("SCREEN01.PNG"), expected["png"])
 
     def test_a_saved_driver_is_listed_and_loaded_after_a_reload(self):
         self.type(MEASURED + "8TEST\n")
@@ -55,10 +56,10 @@ class PageTest(PageCase):
         self.open()  # a reload starts from the title, with the file kept
         self.assertEqual(self.list_texts("files"), ["TEST.DRI"])
         self.type(LOAD_AND_DESIGN % "TEST")
-        replay(MEASURED + "8TEST\n", self.folder.name)
-        expected = replay(LOAD_AND_DESIGN % "TEST", self.folder.name)
+        replay(typed(MEASURED + "8TEST\n"), self.folder.name)
+        expected = replay(typed(LOAD_AND_DESIGN % "TEST"), self.folder.name, "png")
         self.press_print_screen()
-        self.assertEqual(self.browser.downloaded("SCREEN01.PNG"), expected["image"])
+        self.assertEqual(self.browser.downloaded("SCREEN01.PNG"), expected["png"])
         self.click_in_list("files", "TEST.DRI", "Export")
         with open(os.path.join(self.folder.name, "TEST.DRI"), "rb") as file:
             self.assertEqual(self.browser.downloaded("TEST.DRI"), file.read())
@@ -70,9 +71,9 @@ class PageTest(PageCase):
         self.type(LOAD_AND_DESIGN % "WOOFER")
         with open(os.path.join(self.folder.name, "WOOFER.DRI"), "wb") as file:
             file.write(WOOFER)
-        expected = replay(LOAD_AND_DESIGN % "WOOFER", self.folder.name)
+        expected = replay(typed(LOAD_AND_DESIGN % "WOOFER"), self.folder.name, "png")
         self.press_print_screen()
-        self.assertEqual(self.browser.downloaded("SCREEN01.PNG"), expected["image"])
+        self.assertEqual(self.browser.downloaded("SCREEN01.PNG"), expected["png"])
 
     def test_a_hostile_file_name_shows_and_prints_as_text(self):
         content = HOSTILE.encode() + b"\r\n 32.5 \r\n .35 \r\n 4.2 \r\n"
@@ -81,7 +82,7 @@ class PageTest(PageCase):
         self.type(keys)
         with open(os.path.join(self.folder.name, HOSTILE + ".DRI"), "wb") as file:
             file.write(content)
-        expected = replay(keys, self.folder.name)
+        expected = replay(typed(keys), self.folder.name, "printer")
         self.click_in_list("reports", "REPORT01.TXT", "View")
         shown = self.driver.find_element(By.ID, "report-view").get_attribute("textContent")
         self.assertEqual(shown, expected["printer"].decode("latin-1").replace("\r\n", "\n"))
@@ -110,9 +111,9 @@ class PageTest(PageCase):
         self.driver.find_element(By.ID, "screen").send_keys(" 7NOSUCH\n")
         self.browser.wait_for_state("pause")
         self.type("5")
-        expected = replay(" 7NOSUCH\n5", self.folder.name)
+        expected = replay(typed(" 7NOSUCH\n5"), self.folder.name, "png")
         self.press_print_screen()
-        self.assertEqual(self.browser.downloaded("SCREEN01.PNG"), expected["image"])
+        self.assertEqual(self.browser.downloaded("SCREEN01.PNG"), expected["png"])
 
     def test_item_9_ends_the_program_and_the_page_starts_it_again(self):
         self.driver.find_element(By.ID, "screen").send_keys(" 9")
@@ -122,7 +123,7 @@ class PageTest(PageCase):
         self.browser.wait_for_state("key")
         self.press_print_screen()
         self.assertEqual(self.browser.downloaded("SCREEN01.PNG"),
-                         replay("", self.folder.name)["image"])
+                         replay("", self.folder.name, "png")["png"])
 
     def test_the_policy_allows_only_the_pages_own_scripts(self):
         with urllib.request.urlopen(self.server.address) as response:

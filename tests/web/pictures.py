@@ -1,12 +1,7 @@
 """What the page shows, read back from its displayed canvas, and what korvane-replay draws for
 the same keys, both as 200 rows of 640 "0" and "1" characters (1 a lit pixel), so a difference
 shows as the rows it is in."""
-import os
-import subprocess
-
-from browser import ROOT
-
-REPLAY = os.environ.get("KORVANE_REPLAY", os.path.join(ROOT, "build", "app", "korvane-replay"))
+from replay import replay
 
 # Each program pixel is read at the middle of the area it covers on the displayed canvas; the
 # canvas holds exactly the device pixels shown (its size is its displayed size times the ratio).
@@ -47,14 +42,7 @@ def same_picture(displayed, expected):
 
 def replay_picture(script, folder):
     """korvane-replay's last screen for a key script (its own notation), run in folder."""
-    keys, image = os.path.join(folder, "picture.keys"), os.path.join(folder, "picture.pbm")
-    with open(keys, "w", encoding="utf-8") as file:
-        file.write(script)
-    subprocess.run([REPLAY, "--keys", keys, "--image", image], cwd=folder, check=True)
-    with open(image, "rb") as file:
-        data = file.read()
-    os.remove(keys)
-    os.remove(image)
+    data = replay(script, folder, "pbm")["pbm"]
     header = b"P4\n640 200\n"
     assert data.startswith(header), data[:20]
     bits = data[len(header):]
@@ -65,13 +53,6 @@ def replay_picture(script, folder):
 def replay_rows(script, folder):
     """korvane-replay's last screen for a key script as a reader hears its rows: drawings (the
     braille cells) left out and blanks run together, as the accessibility tree gives text."""
-    keys, screen = os.path.join(folder, "rows.keys"), os.path.join(folder, "rows.txt")
-    with open(keys, "w", encoding="utf-8") as file:
-        file.write(script)
-    subprocess.run([REPLAY, "--keys", keys, "--screen", screen], cwd=folder, check=True)
-    with open(screen, encoding="utf-8") as file:
-        lines = file.read().splitlines()
-    os.remove(keys)
-    os.remove(screen)
+    lines = replay(script, folder, "screen")["screen"].splitlines()
     return [" ".join("".join(" " if 0x2800 <= ord(c) <= 0x28FF else c for c in line).split())
             for line in lines]

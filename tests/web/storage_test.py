@@ -16,7 +16,8 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pictures_text  # noqa: E402
-from page_case import REPLAY, PageCase, replay  # noqa: E402
+from page_case import PageCase  # noqa: E402
+from replay import replay, typed  # noqa: E402
 
 WOOFER = b"WOOFER\r\n 32.5 \r\n .35 \r\n 4.2 \r\n"
 VENTED = " 2WOOFER\n0.4\n2\n30\nnyy"  # item 2, printed, its graph waiting for a key
@@ -34,20 +35,16 @@ def save(name):
 
 
 def native_files(keys):
-    """The driver files korvane-replay leaves in an empty folder after the keys."""
+    """The driver files korvane-replay leaves in an empty folder after the typed keys."""
     with tempfile.TemporaryDirectory(prefix="korvane-storage-test-") as folder:
-        replay(keys, folder)
+        replay(typed(keys), folder)
         return files_in(folder)
 
 
-def native_screens(keys, folder, screens):
-    """Runs korvane-replay in folder; its --screens entries as (header, 25 rows)."""
-    script = screens + ".keys"
-    with open(script, "w", encoding="utf-8") as file:
-        file.write(keys.replace("<", "<lt>"))
-    subprocess.run([REPLAY, "--keys", script, "--screens", screens], cwd=folder, check=True)
-    with open(screens, encoding="utf-8") as file:
-        lines = file.read().split("\n")
+def native_screens(keys, folder):
+    """Runs korvane-replay in folder on the typed keys; its --screens entries as (header, 25
+    rows)."""
+    lines = replay(typed(keys), folder, "screens")["screens"].split("\n")
     return [(lines[i], lines[i + 1:i + 26]) for i in range(0, len(lines) - 1, 26)]
 
 
@@ -57,14 +54,8 @@ def glyph_table():
     glyphs = {}
     with tempfile.TemporaryDirectory(prefix="korvane-glyphs-") as folder:
         for half in (PRINTABLE[:47], PRINTABLE[47:]):
-            keys = " 8" + half
-            script, image, screen = (os.path.join(folder, n) for n in ("keys", "s.png", "s.txt"))
-            with open(script, "w", encoding="utf-8") as file:
-                file.write(keys.replace("<", "<lt>"))
-            subprocess.run([REPLAY, "--keys", script, "--image", image, "--screen", screen],
-                           cwd=folder, check=True)
-            with open(image, "rb") as file, open(screen, encoding="utf-8") as text:
-                pictures_text.learn(glyphs, file.read(), text.read().split("\n"))
+            shown = replay(typed(" 8" + half), folder, "png", "screen")
+            pictures_text.learn(glyphs, shown["png"], shown["screen"].split("\n"))
     return glyphs
 
 
@@ -224,9 +215,7 @@ class StorageTest(PageCase):
             pass
         finally:
             os.close(filler)
-        entries = native_screens(keys, point, os.path.join(work, "screens"))
-        os.remove(os.path.join(work, "screens"))
-        os.remove(os.path.join(work, "screens.keys"))
+        entries = native_screens(keys, point)
         pauses = [rows for header, rows in entries if header.startswith("--- pause")]
         self.assertEqual(len(pauses), 1, "the native save did not fail once")
         self.assertTrue(any("DISK IS FULL!!" in row for row in pauses[0]), pauses[0])
@@ -302,7 +291,7 @@ class StorageTest(PageCase):
         self.assertEqual(self.list_texts("reports"), ["REPORT02.TXT", "REPORT01.TXT"])
         self.click_in_list("reports", "REPORT01.TXT", "Download")
         self.assertEqual(self.browser.downloaded("REPORT01.TXT"),
-                         replay(VENTED, self.folder.name)["printer"])
+                         replay(typed(VENTED), self.folder.name, "printer")["printer"])
         self.click_in_list("reports", "REPORT02.TXT", "Delete")
         self.browser.wait(lambda: self.list_texts("reports") == ["REPORT01.TXT"])
         self.open()
@@ -334,7 +323,7 @@ class StorageTest(PageCase):
         with tempfile.TemporaryDirectory(prefix="korvane-storage-test-") as folder:
             with open(os.path.join(folder, "WOOFER.DRI"), "wb") as file:
                 file.write(WOOFER)
-            entries = native_screens(" 7", folder, os.path.join(folder, "s"))
+            entries = native_screens(" 7", folder)
         self.assertEqual(masked(self.screen_text()), masked(entries[-1][1]))
 
     def test_only_names_the_program_could_save_are_imported(self):
@@ -419,21 +408,19 @@ class StorageTest(PageCase):
             ("N" * 252, {}, None),
             ("woofer", {"woofer.dri": WOOFER}, None),  # beside a file of the name in small letters
         ]
-        for typed, fixture, page_only in cases:
-            with self.subTest(typed=typed[:20]):
+        for typed_name, fixture, page_only in cases:
+            with self.subTest(typed=typed_name[:20]):
                 self.fresh_storage()
                 if fixture:
                     self.import_files(fixture)
-                keys = " " + measure("KEPT") + save(typed)
+                keys = " " + measure("KEPT") + save(typed_name)
                 with tempfile.TemporaryDirectory(prefix="korvane-names-") as folder:
                     for name, content in fixture.items():
                         with open(os.path.join(folder, name), "wb") as file:
                             file.write(content)
-                    after_save = last_screen(native_screens(keys, folder, os.path.join(folder, "s")))
-                    os.remove(os.path.join(folder, "s"))
-                    os.remove(os.path.join(folder, "s.keys"))
+                    after_save = last_screen(native_screens(keys, folder))
                     saved = {} if page_only else files_in(folder)
-                    after_load = last_screen(native_screens(" 7", folder, os.path.join(folder, "s")))
+                    after_load = last_screen(native_screens(" 7", folder))
                 self.driver.find_element(By.ID, "screen").send_keys(keys)
                 if page_only:
                     self.browser.wait_for_state("pause")
@@ -498,7 +485,7 @@ class StorageTest(PageCase):
         with tempfile.TemporaryDirectory(prefix="korvane-storage-test-") as folder:
             with open(os.path.join(folder, "WOOFER.DRI"), "wb") as file:
                 file.write(WOOFER)
-            entries = native_screens(" 7", folder, os.path.join(folder, "s"))
+            entries = native_screens(" 7", folder)
         self.assertEqual(masked(self.page_rows()), last_screen(entries))
 
     def test_five_thousand_files_are_listed_and_one_loads(self):

@@ -1,4 +1,4 @@
-// Writing the canvas as a PBM or PNG file, replaced atomically.
+// The canvas as PNG bytes, and written as a PBM or PNG file, replaced atomically.
 #include "platform/image/image.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "disk/atomic_writer.h"
@@ -123,6 +124,12 @@ bool writePbm(const Canvas& canvas, const std::string& path) {
 }
 
 #ifdef KORVANE_HAVE_PNG
+std::vector<std::uint8_t> pngBytes(const Canvas& canvas) {
+  PngSink sink;
+  if (!encodePng(canvas, sink) || sink.outOfMemory) return {};
+  return std::move(sink.bytes);
+}
+
 bool writePng(const Canvas& canvas, const std::string& path) {
   PngSink sink;
   if (!encodePng(canvas, sink) || sink.outOfMemory) {

@@ -1,7 +1,9 @@
 // Pictures of the canvas: PBM (P4) always, PNG where libpng is built in.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/canvas.h"
 
@@ -16,9 +18,14 @@ namespace korvane {
 bool writePbm(const Canvas& canvas, const std::string& path);
 
 #ifdef KORVANE_HAVE_PNG
-// Writes the canvas as a 640 x 200 one-bit grayscale PNG, lit pixels white and dark pixels black,
-// with a pHYs chunk of 12 pixels per unit across and 5 down (unit unknown): the pixel shape.
-// Replaced atomically like writePbm; false with errno set on failure (EIO when libpng refuses).
+// The canvas as a 640 x 200 one-bit grayscale PNG, lit pixels white and dark pixels black, with a
+// pHYs chunk of 12 pixels per unit across and 5 down (unit unknown): the pixel shape. For a picture
+// kept in memory (the page's screenshots). Blocks on nothing; throws nothing; empty when libpng
+// refuses or memory runs out.
+std::vector<std::uint8_t> pngBytes(const Canvas& canvas);
+
+// Writes the bytes pngBytes gives as the file, replaced atomically like writePbm; false with errno
+// set on failure (EIO when libpng refuses, ENOMEM when memory runs out).
 bool writePng(const Canvas& canvas, const std::string& path);
 #endif
 

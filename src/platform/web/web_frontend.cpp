@@ -6,6 +6,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -56,23 +57,6 @@ void queueKeys(KeyQueue& queue) {
   }
 }
 
-// The PNG korvane-replay --image writes, made in a file of the page's memory and read back. With
-// C's stdio: iostreams would double the size of the page's WebAssembly.
-std::vector<unsigned char> pngOf(const Canvas& picture) {
-  static constexpr char kPath[] = "/tmp/korvane-screen.png";
-  if (!writePng(picture, kPath)) return {};
-  std::vector<unsigned char> bytes;
-  if (std::FILE* file = std::fopen(kPath, "rb")) {
-    unsigned char block[4096];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
-      bytes.insert(bytes.end(), block, block + got);
-    }
-    std::fclose(file);
-  }
-  std::remove(kPath);
-  return bytes;
-}
-
 }  // namespace
 
 void WebFrontend::show(const Display& display) {
@@ -112,7 +96,8 @@ void WebFrontend::restore() {
 
 void WebFrontend::saveScreenIfAsked() const {
   if (!korvane_screenshot_asked() || shown_ == nullptr) return;
-  const std::vector<unsigned char> png = pngOf(pictureOf(*shown_));
+  // The PNG korvane-replay --image writes.
+  const std::vector<std::uint8_t> png = pngBytes(pictureOf(*shown_));
   if (png.empty()) {
     std::fprintf(stderr, "korvane: the screenshot could not be made\n");
     return;

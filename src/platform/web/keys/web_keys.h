@@ -8,7 +8,9 @@
 
 namespace korvane {
 
-// The modifier flags of a browser key event, as the page hands them over, or-ed together.
+// The modifier flags of a browser key event, as the page hands them over, or-ed together. The
+// page's script reads these and WebAction's numbers from a module the build makes of this header
+// (keys_module.cmake), so each is written "kName = number" on a line of its own.
 namespace web_modifier {
 inline constexpr unsigned kAlt = 1;       // altKey
 inline constexpr unsigned kCtrl = 2;      // ctrlKey
@@ -19,11 +21,11 @@ inline constexpr unsigned kRelease = 16;  // a keyup event rather than a keydown
 
 // What one key event asks of the page.
 enum class WebAction {
-  kLeave,       // not a key of the program: the browser does with it what it does
-  kSwallow,     // the program's, but it types nothing (a character outside the font)
-  kKey,         // the key text goes to the program's key queue
-  kScreenshot,  // PrtSc: save the picture on show
-  kFullScreen,  // Alt+Enter: full screen on or off
+  kLeave = 0,       // not a key of the program: the browser does with it what it does
+  kSwallow = 1,     // the program's, but it types nothing (a character outside the font)
+  kKey = 2,         // the key text goes to the program's key queue
+  kScreenshot = 3,  // PrtSc: save the picture on show
+  kFullScreen = 4,  // Alt+Enter: full screen on or off
 };
 
 struct WebInput {

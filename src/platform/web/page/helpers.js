@@ -13,19 +13,14 @@ export function download(bytes, name, type) {
   setTimeout(() => URL.revokeObjectURL(url), 0);
 }
 
-// The program's screen, which takes the keys.
-export function screenElement() {
-  return document.getElementById('screen');
-}
-
 // A button that runs action and then gives the keys back to the program's screen.
-export function button(text, action) {
+export function button(text, action, screen) {
   const element = document.createElement('button');
   element.type = 'button';
   element.textContent = text;
   element.addEventListener('click', () => {
     action();
-    screenElement().focus();
+    screen.focus();
   });
   return element;
 }

@@ -1,25 +1,21 @@
 // The keyboard: every key event goes to the program's own key translation (web_keys in C++) as
 // its key, code and modifier flags; the answer says whether it types a key, asks for a
-// screenshot or full screen, or is left to the browser.
-import { screenElement } from './helpers.js';
+// screenshot or full screen, or is left to the browser. The numbers of both come from the
+// translation's header (web_keys.js, made by the build).
+import { WebAction, webModifier } from './web_keys.js';
 
-// The answers of the translation, as the program numbers them (WebAction): 0 leave the event to
-// the browser, 1 take it but type nothing, 2 a key, 3 a screenshot, 4 full screen.
-const kLeave = 0;
-const kKey = 2;
-const kScreenshot = 3;
-const kFullScreen = 4;
-
-// The modifier flags, as the program reads them (web_modifier).
-function modifiers(event, release) {
+// The modifier flags of a key event, as the program reads them; release for a keyup.
+export function modifiers(event, release) {
   const altGraph = event.getModifierState && event.getModifierState('AltGraph');
-  return (event.altKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.metaKey ? 4 : 0) |
-      (altGraph ? 8 : 0) | (release ? 16 : 0);
+  return (event.altKey ? webModifier.kAlt : 0) | (event.ctrlKey ? webModifier.kCtrl : 0) |
+      (event.metaKey ? webModifier.kMeta : 0) | (altGraph ? webModifier.kAltGraph : 0) |
+      (release ? webModifier.kRelease : 0);
 }
 
-// The program's translation, called directly: it is pure, so it may run while the program sleeps
-// (ccall would take the sleeping program for a call of its own that went asynchronous).
-function translator(program) {
+// The program's translation, called directly: translate(key, code, flags) gives {action, text},
+// text the key text's bytes. It is pure, so it may run while the program sleeps (ccall would
+// take the sleeping program for a call of its own that went asynchronous).
+export function translator(program) {
   const kTextBytes = 64;
   const memory = program._malloc(2 * kTextBytes + 3);
   const keyAt = memory;
@@ -34,20 +30,21 @@ function translator(program) {
   };
 }
 
-// Listens to the keyboard of the page. Each key text goes to typed(bytes), PrtSc to
-// screenshot(), Alt+Enter to fullScreen(). Keys pressed before connect(program) are held and
-// translated then, so what is typed while the page loads is not lost. press(key, code) types a
-// key from elsewhere (the touch keys) the same way.
-export function listenToKeys({ typed, screenshot, fullScreen }) {
+// Listens to the keyboard on {screen}, the program's screen, and on its page for keys typed
+// before it has the focus. Each key text goes to typed(bytes), PrtSc to screenshot(), Alt+Enter
+// to fullScreen(). Keys pressed before connect(program) are held and translated then, so what is
+// typed while the page loads is not lost. press(key, code) types a key from elsewhere (the touch
+// keys) the same way. Called once.
+export function init({ screen }, { typed, screenshot, fullScreen }) {
   let translate = null;
   const early = [];
 
   function handle(key, code, flags) {
     const { action, text } = translate(key, code, flags);
-    if (action === kKey) typed(text);
-    else if (action === kScreenshot) screenshot();
-    else if (action === kFullScreen) fullScreen();
-    return action !== kLeave;
+    if (action === WebAction.kKey) typed(text);
+    else if (action === WebAction.kScreenshot) screenshot();
+    else if (action === WebAction.kFullScreen) fullScreen();
+    return action !== WebAction.kLeave;
   }
 
   function onKey(event, release) {
@@ -59,14 +56,14 @@ export function listenToKeys({ typed, screenshot, fullScreen }) {
     if (handle(event.key, event.code, flags)) event.preventDefault();
   }
 
-  const canvas = screenElement();
-  canvas.addEventListener('keydown', (event) => onKey(event, false));
-  canvas.addEventListener('keyup', (event) => onKey(event, true));
-  // Before the canvas is clicked, or after a button was, keys typed on the page still reach it.
+  const page = screen.ownerDocument;
+  screen.addEventListener('keydown', (event) => onKey(event, false));
+  screen.addEventListener('keyup', (event) => onKey(event, true));
+  // Before the screen is clicked, or after a button was, keys typed on the page still reach it.
   for (const [type, release] of [['keydown', false], ['keyup', true]]) {
-    document.addEventListener(type, (event) => {
-      if (event.target !== document.body) return;
-      if (!release) canvas.focus();
+    page.addEventListener(type, (event) => {
+      if (event.target !== page.body) return;
+      if (!release) screen.focus();
       onKey(event, release);
     });
   }

@@ -1,19 +1,35 @@
-// The page around the program: starts it with the page's interface and its driver files, and
-// wires the keyboard and the buttons to it. Nothing here runs between keys: every wait is a
-// promise that a key, a timer or a button resolves.
+// The page around the program: hands each module the page's elements it works on, wires the
+// keyboard and the buttons, and starts the program with the page's interface. The one module
+// that does anything when loaded. Nothing here runs between keys: every wait is a promise that a
+// key, a timer or a button resolves.
 import createKorvane from './korvane.js';
-import * as files from './files.js';
-import { screenElement, setState } from './helpers.js';
-import { listenToKeys } from './keys.js';
-import { keepOfflineCopy } from './offline.js';
-import { listenToTouchKeys } from './touch.js';
-import { pageInterface } from './page_interface.js';
-import { listReports } from './reports.js';
+import * as disk from './disk.js';
+import * as fileList from './file_list.js';
+import * as keys from './keys.js';
+import * as offline from './offline.js';
+import * as pageInterface from './page_interface.js';
+import * as reader from './reader.js';
+import * as reports from './reports.js';
+import * as screen from './screen.js';
+import * as storage from './storage.js';
+import * as tabs from './tabs.js';
+import * as touch from './touch.js';
 
-const canvas = screenElement();
-const page = pageInterface();
-files.init();
-listReports();
+const byId = (id) => document.getElementById(id);
+const canvas = byId('screen');
+screen.init({ canvas, stage: byId('stage') });
+reader.init({ rows: byId('screen-text'), graph: byId('screen-graph'), news: byId('screen-news') });
+const page = pageInterface.init({ ended: byId('ended'), restart: byId('restart') });
+
+// The driver files: the list follows every change of the folder, in this tab or another, and
+// storage cleared under the page; it is first drawn once an earlier version's files are taken
+// over.
+tabs.init(fileList.listFiles);
+storage.whenLost(fileList.listFiles);
+fileList.init({ list: byId('files'), importer: byId('import'), screen: canvas });
+disk.init().then(fileList.listFiles);
+reports.init({ list: byId('reports'), view: byId('report-view'), printArea: byId('print-area'),
+               deleteAll: byId('delete-reports'), screen: canvas });
 
 // In full screen Esc stays the program's key (it erases an answer) where the browser lets the page
 // keep it; holding it down, or Alt+Enter, leaves full screen.
@@ -30,35 +46,26 @@ function toggleFullScreen() {
   canvas.focus();
 }
 
-const keyboard = listenToKeys({
+const keyboard = keys.init({ screen: canvas }, {
   typed: page.typed,
   screenshot: page.askScreenshot,
   fullScreen: toggleFullScreen,
 });
+touch.init({ strip: byId('touch-keys'), toggle: byId('touch-toggle'),
+             deviceKeyboard: byId('device-keyboard'), typing: byId('typing'), body: document.body,
+             screen: canvas }, keyboard.press);
 
-listenToTouchKeys(keyboard.press, canvas);
-
-document.getElementById('fullscreen').addEventListener('click', toggleFullScreen);
-document.getElementById('save-screen').addEventListener('click', () => {
+byId('fullscreen').addEventListener('click', toggleFullScreen);
+byId('save-screen').addEventListener('click', () => {
   page.askScreenshot();
   canvas.focus();
 });
-document.getElementById('restart').addEventListener('click', () => location.reload());
-document.getElementById('help').addEventListener('toggle', () => canvas.focus());
+byId('restart').addEventListener('click', () => location.reload());
+byId('help').addEventListener('toggle', () => canvas.focus());
 
-function stopped(what) {
-  setState('ended');
-  document.getElementById('ended').firstElementChild.textContent = 'korvane has stopped: ' + what;
-  document.getElementById('ended').hidden = false;
-}
-
-const settings = {
-  korvanePage: page.program,
-  onAbort: stopped,
-};
-keepOfflineCopy();
-createKorvane(settings).then((program) => {
+offline.init({ update: byId('update'), reload: byId('update-reload') });
+createKorvane({ korvanePage: page.program, onAbort: page.stopped }).then((program) => {
   keyboard.connect(program);
   canvas.focus();
-}, (error) => stopped(String(error)));
+}, page.stopped);
 canvas.focus();

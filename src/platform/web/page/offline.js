@@ -2,12 +2,13 @@
 // file of the build. When a newer build has been fetched in the background the page says "A new
 // version is ready." with a button that reloads into it; until then the old one runs on.
 
+let notice = null;  // the notice of a newer build
 let offered = null;  // the worker of the newer build the notice offers
 
 function offerUpdate(worker) {
   if (!navigator.serviceWorker.controller) return;  // the first visit: nothing older runs
   offered = worker;
-  document.getElementById('update').hidden = false;
+  notice.hidden = false;
 }
 
 function takeUpdate() {
@@ -26,20 +27,22 @@ function watchInstall(worker) {
   });
 }
 
-async function register() {
+async function register(reload) {
   const registration = await navigator.serviceWorker.register('sw.js');
-  document.getElementById('update-reload').addEventListener('click', takeUpdate);
+  reload.addEventListener('click', takeUpdate);
   // A newer build may already be waiting, or installing since before this page registered.
   if (registration.waiting) offerUpdate(registration.waiting);
   if (registration.installing) watchInstall(registration.installing);
   registration.addEventListener('updatefound', () => watchInstall(registration.installing));
 }
 
-// Registers the service worker once the page has loaded, so its copying never slows the start.
-// Where the browser has none (or refuses it) the page simply needs its server.
-export function keepOfflineCopy() {
+// Registers the service worker once the page has loaded, so its copying never slows the start;
+// {update} is the notice of a newer build, {reload} its button. Where the browser has no service
+// worker (or refuses it) the page simply needs its server. Called once.
+export function init({ update, reload }) {
   if (!('serviceWorker' in navigator)) return;
+  notice = update;
   window.addEventListener('load', () => {
-    register().catch((error) => console.warn('korvane: no offline copy:', error));
+    register(reload).catch((error) => console.warn('korvane: no offline copy:', error));
   });
 }

@@ -1,15 +1,17 @@
 // The page as the program sees it: every function the C++ side calls (web_frontend.cpp,
 // web_printer.cpp, web_disk.cpp) is here, each with its contract. The page never calls up into
 // the sleeping program; it only resolves the wait the program sleeps in.
-import * as files from './files.js';
+import * as disk from './disk.js';
 import { pageState, setState } from './helpers.js';
 import { addReport, saveScreenshot } from './reports.js';
 import { showRows } from './reader.js';
 import { clearScreen, showPicture } from './screen.js';
 
 // Makes the interface, and what the rest of the page uses to reach the program: typed(bytes)
-// queues a key text, askScreenshot() asks for the picture on show.
-export function pageInterface() {
+// queues a key text, askScreenshot() asks for the picture on show, stopped(why) says that the
+// program stopped on a fault (its loading failed, or it aborted). {ended} is what the page shows
+// once the program has ended or stopped, {restart} its button. Called once.
+export function init({ ended, restart }) {
   const keys = [];  // key texts not yet taken by the program, each a Uint8Array of 1 or 2 bytes
   let wake = null;  // resolves the program's wait
   let screenshot = false;  // a screenshot was asked for and not yet saved
@@ -17,6 +19,16 @@ export function pageInterface() {
   function wakeProgram() {
     if (wake) wake();
     wake = null;
+  }
+
+  // The one way the program ends on the page, by menu item 9 (why null) or by a fault: the
+  // screen blanked, keys ignored, and the offer to start again.
+  function end(why) {
+    setState('ended');
+    clearScreen();
+    if (why !== null) ended.firstElementChild.textContent = 'korvane has stopped: ' + why;
+    ended.hidden = false;
+    restart.focus();
   }
 
   const program = {
@@ -75,28 +87,23 @@ export function pageInterface() {
     },
 
     // The program has ended: the page blanks the screen, ignores keys and offers to start again.
-    ended: () => {
-      setState('ended');
-      clearScreen();
-      document.getElementById('ended').hidden = false;
-      document.getElementById('restart').focus();
-    },
+    ended: () => end(null),
 
     // The driver files, each a record of the page's storage that every tab shares. Each call
     // waits until an earlier version's files are taken over.
     // Resolves with the bytes (a Uint8Array) of the driver file name, or undefined when storage
     // holds none of exactly that name; rejects with the storage's error.
-    readDriver: (name) => files.readDriver(name),
+    readDriver: (name) => disk.readDriver(name),
     // Stores bytes (a Uint8Array, kept) as the driver file name in one transaction; resolves
     // once the browser has it on disk, rejects with the storage's error (QuotaExceededError for
     // want of room) having changed nothing. The other tabs' lists follow.
-    storeDriver: (name, bytes) => files.storeDriver(name, bytes),
+    storeDriver: (name, bytes) => disk.storeDriver(name, bytes),
     // Resolves with the names of every driver file (their contents unread); rejects with the
     // storage's error.
-    driverNames: () => files.driverNames(),
+    driverNames: () => disk.driverNames(),
     // Resolves with the free bytes of the driver-file folder: the browser's quota less its usage
     // (the last estimate when the browser cannot tell now). Never rejects.
-    freeBytes: () => files.freeBytes(),
+    freeBytes: () => disk.freeBytes(),
   };
 
   return {
@@ -111,5 +118,6 @@ export function pageInterface() {
       screenshot = true;
       wakeProgram();
     },
+    stopped: (why) => end(String(why)),
   };
 }

@@ -2,15 +2,9 @@
 // beside the canvas, the graph described in words, and each new row announced politely.
 
 const kRows = 25;
-const rowsElement = document.getElementById('screen-text');
-const graphElement = document.getElementById('screen-graph');
-const newsElement = document.getElementById('screen-news');
+let graphElement = null;
+let newsElement = null;
 const rowElements = [];
-for (let i = 0; i < kRows; ++i) {
-  const row = document.createElement('div');
-  rowsElement.append(row);
-  rowElements.push(row);
-}
 let shown = new Array(kRows).fill('');
 let shownGraph = '';
 
@@ -29,4 +23,16 @@ export function showRows(text, graph) {
   shown = rows;
   shownGraph = graph;
   if (news.length > 0) newsElement.textContent = news.join('\n');
+}
+
+// Mirrors the screen into {rows}, one element a row made in it, describes the graph in {graph}
+// and announces in {news}, a polite live region. Called once, before the first screen.
+export function init({ rows, graph, news }) {
+  graphElement = graph;
+  newsElement = news;
+  for (let i = 0; i < kRows; ++i) {
+    const row = document.createElement('div');
+    rows.append(row);
+    rowElements.push(row);
+  }
 }

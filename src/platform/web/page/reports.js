@@ -3,35 +3,41 @@
 import { button, download, twoDigits } from './helpers.js';
 import * as storage from './storage.js';
 
+let elements = null;
 let lastNumber = 0;  // of the reports listed, for one that storage refused to keep
 let lastScreen = 0;  // of the screenshots saved, for one that storage refused to count
 
 // The printer's bytes as text: one character a byte, lines ended by CR LF shown as lines.
-function reportText(bytes) {
+export function reportText(bytes) {
   let text = '';
   for (const byte of bytes) text += String.fromCharCode(byte);
   return text.replace(/\r\n/g, '\n');
 }
 
+// The name a report of that number is listed and downloaded under.
+export function reportName(number) {
+  return 'REPORT' + twoDigits(number) + '.TXT';
+}
+
 // The list item of one report; key is its record in storage, or null when it is not stored.
 function reportItem({ key, number, bytes }) {
-  const name = 'REPORT' + twoDigits(number) + '.TXT';
+  const name = reportName(number);
   const item = document.createElement('li');
   const label = document.createElement('span');
   label.className = 'name';
   label.textContent = name;
-  const view = document.getElementById('report-view');
+  const { view, printArea, screen } = elements;
   item.append(
     label,
     button('View', () => {
       view.textContent = reportText(bytes);
       view.hidden = false;
-    }),
+    }, screen),
     button('Print', () => {
-      document.getElementById('print-area').textContent = reportText(bytes);
+      printArea.textContent = reportText(bytes);
       window.print();
-    }),
-    button('Download', () => download(bytes, name, 'text/plain')),
+    }, screen),
+    button('Download', () => download(bytes, name, 'text/plain'), screen),
     button('Delete', async () => {
       try {
         if (key !== null) await storage.removeReports([key]);
@@ -39,7 +45,7 @@ function reportItem({ key, number, bytes }) {
       } catch (error) {
         alert(name + ' could not be deleted: ' + error);
       }
-    }));
+    }, screen));
   lastNumber = Math.max(lastNumber, number);
   return item;
 }
@@ -54,23 +60,26 @@ export async function addReport(bytes) {
     console.error('korvane: the report could not be stored:', error);
     entry = { key: null, number: lastNumber + 1, bytes };
   }
-  document.getElementById('reports').prepend(reportItem(entry));
+  elements.list.prepend(reportItem(entry));
 }
 
-// Lists the stored reports, and makes "Delete all" remove them all.
-export async function listReports() {
+// Lists the stored reports in {list}, shows one in {view} or prints it from {printArea}, and
+// makes {deleteAll} remove them all; each button gives the keys back to {screen}. Called once.
+export async function init(pageElements) {
+  elements = pageElements;
+  const { list, view, deleteAll } = elements;
   try {
     const entries = await storage.readReports();
-    document.getElementById('reports').replaceChildren(...entries.map(reportItem));
+    list.replaceChildren(...entries.map(reportItem));
   } catch (error) {
     console.error('korvane: the stored reports could not be read:', error);
   }
-  document.getElementById('delete-reports').addEventListener('click', async () => {
+  deleteAll.addEventListener('click', async () => {
     if (!confirm('Delete all printed reports?')) return;
     try {
       await storage.removeReports(null);
-      document.getElementById('reports').replaceChildren();
-      document.getElementById('report-view').hidden = true;
+      list.replaceChildren();
+      view.hidden = true;
     } catch (error) {
       alert('The reports could not be deleted: ' + error);
     }

@@ -1,21 +1,19 @@
 // The program's 640 x 200 one-bit picture on the page's canvas, each canvas row the same whole
 // number of device pixels high and the whole at the 4:3 shape of the screen it was made for.
-import { screenElement } from './helpers.js';
 
 const kWidth = 640;
 const kHeight = 200;
 
-const canvas = screenElement();
-const source = document.createElement('canvas');  // the 640 x 200 picture itself
-source.width = kWidth;
-source.height = kHeight;
-const middle = document.createElement('canvas');  // the picture at whole multiples of its pixels
-const picture = new ImageData(kWidth, kHeight);
-const pixels = new Uint32Array(picture.data.buffer);
+let canvas = null;  // the page's, as large as the room allows
+let stage = null;  // the room it has
+let source = null;  // the 640 x 200 picture itself
+let middle = null;  // the picture at whole multiples of its pixels
+let picture = null;
+let pixels = null;
 let titleShown = false;
 
-// The largest 4:3 picture that fits a room of this many device pixels.
-function fitPicture(roomWidth, roomHeight) {
+// The largest 4:3 picture that fits a room of this many device pixels: {width, height}.
+export function fitPicture(roomWidth, roomHeight) {
   if (roomWidth * 3 > roomHeight * 4) {
     return { width: Math.min(roomWidth, Math.floor((roomHeight * 4 + 1) / 3)), height: roomHeight };
   }
@@ -26,7 +24,6 @@ function fitPicture(roomWidth, roomHeight) {
 // the same block of device pixels), then one smooth stretch by less than two to fill the room at
 // 4:3, so every row of the picture is equally thick at any size.
 function paint() {
-  const stage = document.getElementById('stage');
   const ratio = window.devicePixelRatio || 1;
   const room = fitPicture(Math.floor(stage.clientWidth * ratio),
                           Math.floor(stage.clientHeight * ratio));
@@ -81,4 +78,15 @@ export function clearScreen() {
   canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
 }
 
-new ResizeObserver(paint).observe(document.getElementById('stage'));
+// Draws on {canvas} within {stage}, the room it has, and again whenever that room changes size.
+// Called once, before the first picture.
+export function init(elements) {
+  ({ canvas, stage } = elements);
+  source = document.createElement('canvas');
+  source.width = kWidth;
+  source.height = kHeight;
+  middle = document.createElement('canvas');
+  picture = new ImageData(kWidth, kHeight);
+  pixels = new Uint32Array(picture.data.buffer);
+  new ResizeObserver(paint).observe(stage);
+}

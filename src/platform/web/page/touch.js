@@ -18,22 +18,22 @@ function hasTouch() {
   return navigator.maxTouchPoints > 0 || window.matchMedia('(any-pointer: coarse)').matches;
 }
 
-// Wires the strip: press(key, code) types one key; afterwards the keys go back to screen unless
-// the device keyboard's field has them.
-export function listenToTouchKeys(press, screen) {
-  const toggle = document.getElementById('touch-toggle');
-  const typing = document.getElementById('typing');
+// Wires the strip: {strip} holds the keys (each with its data-key), {toggle} shows or hides it,
+// {deviceKeyboard} brings up the device's own keyboard through the text field {typing}, and
+// {body} says whether the strip is on show (data-touch-keys). press(key, code) types one key;
+// afterwards the keys go back to {screen} unless the device keyboard's field has them. Called once.
+export function init({ strip, toggle, deviceKeyboard, typing, body, screen }, press) {
   function showStrip(on) {
-    document.body.dataset.touchKeys = on ? 'on' : 'off';
+    body.dataset.touchKeys = on ? 'on' : 'off';
     toggle.setAttribute('aria-pressed', String(on));
   }
   showStrip(hasTouch());
   toggle.addEventListener('click', () => {
-    showStrip(document.body.dataset.touchKeys !== 'on');
+    showStrip(body.dataset.touchKeys !== 'on');
     screen.focus();
   });
 
-  for (const button of document.querySelectorAll('#touch-keys [data-key]')) {
+  for (const button of strip.querySelectorAll('[data-key]')) {
     const [key, code] = keyOf(button.dataset.key);
     // A tap types at once: no wait for a click, no focus taken from the device keyboard's field.
     button.addEventListener('touchstart', (event) => {
@@ -46,7 +46,7 @@ export function listenToTouchKeys(press, screen) {
     });
   }
 
-  document.getElementById('device-keyboard').addEventListener('click', () => typing.focus());
+  deviceKeyboard.addEventListener('click', () => typing.focus());
   // Characters arrive as the field's input (a device keyboard sends no usable key events for
   // them); Enter and Backspace as keys, which also work in an empty field.
   typing.addEventListener('input', () => {

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Serves korvane's page (build-web/site) on 127.0.0.1 with the headers its build wrote.
 
-Usage: web_server.py [--port N] FOLDER. Port 0 lets the system pick a free one; the address is
+Usage: serve_site.py [--port N] FOLDER. Port 0 lets the system pick a free one; the address is
 printed on the first line of standard output either way. FOLDER/_headers, in the format web hosts
 take ("/*" and then "  Name: value" lines), names the headers of every answer: the page's content
 security policy among them. A file with a NAME.br or NAME.gz beside it (made by the build) is sent
@@ -103,12 +103,12 @@ def main():
     try:
         page_headers = read_headers(options.folder)
     except OSError as error:
-        sys.exit(f"web_server.py: {options.folder} is not a built page: {error.strerror}")
+        sys.exit(f"serve_site.py: {options.folder} is not a built page: {error.strerror}")
     handler = functools.partial(PageHandler, directory=options.folder, page_headers=page_headers)
     try:
         server = http.server.ThreadingHTTPServer(("127.0.0.1", options.port), handler)
     except OSError as error:
-        sys.exit(f"web_server.py: cannot serve on 127.0.0.1:{options.port}: {error.strerror}"
+        sys.exit(f"serve_site.py: cannot serve on 127.0.0.1:{options.port}: {error.strerror}"
                  " (choose another with --port N)")
     print(f"korvane is served at http://127.0.0.1:{server.server_port}/", flush=True)
     try:

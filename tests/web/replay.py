@@ -1,0 +1,43 @@
+"""korvane-replay, the native runner the page is compared with: run in a folder that holds its
+driver files, on a key script, giving back the outputs asked for."""
+import os
+import subprocess
+import tempfile
+
+from browser import ROOT
+
+REPLAY = os.environ.get("KORVANE_REPLAY", os.path.join(ROOT, "build", "app", "korvane-replay"))
+# Each output by its name here: the option that asks for it, the file it is written to, and
+# whether it is text.
+OUTPUTS = {"png": ("--image", "screen.png", False), "pbm": ("--image", "screen.pbm", False),
+           "screen": ("--screen", "screen.txt", True),
+           "screens": ("--screens", "screens.txt", True),
+           "printer": ("--printer", "printer", False)}
+
+
+def typed(keys):
+    """The key script of keys typed as text (a line feed is Enter, a "<" is itself)."""
+    return keys.replace("<", "<lt>")
+
+
+def replay(script, folder, *outputs):
+    """Runs the native korvane-replay in folder on the key script (in its own notation) and
+    returns each output asked for by its name: "png" or "pbm" (the last screen's picture) and
+    "printer" as bytes, "screen" (the last screen) and "screens" (every wait's) as text. The
+    script and the outputs are kept outside folder, which holds only what the program wrote."""
+    with tempfile.TemporaryDirectory(prefix="korvane-replay-") as kept:
+        keys = os.path.join(kept, "keys")
+        with open(keys, "w", encoding="utf-8") as file:
+            file.write(script)
+        command = [REPLAY, "--keys", keys]
+        for name in outputs:
+            option, file_name, _ = OUTPUTS[name]
+            command += [option, os.path.join(kept, file_name)]
+        subprocess.run(command, cwd=folder, check=True)
+        result = {}
+        for name in outputs:
+            _, file_name, text = OUTPUTS[name]
+            with open(os.path.join(kept, file_name), "rb") as file:
+                data = file.read()
+            result[name] = data.decode("utf-8") if text else data
+        return result
