@@ -1,5 +1,6 @@
 // Small helpers of the page: downloads, buttons beside the screen, numbered names, and the state
-// the page shows in <body data-state> (loading, key, busy, pause, ended) for its tests and styles.
+// the page shows in <body data-state> (loading, key, busy, pause, ended) for its tests, and
+// <body data-started> once it is no longer loading, for its styles.
 
 // Downloads the bytes as a file of that name.
 export function download(bytes, name, type) {
@@ -31,6 +32,8 @@ export function twoDigits(n) {
 
 export function setState(state) {
   document.body.dataset.state = state;
+  const started = state !== 'loading';
+  if (started && !('started' in document.body.dataset)) document.body.dataset.started = '';
 }
 
 export function pageState() {
