@@ -24,13 +24,14 @@ bool listedFor(std::string_view name, std::string_view suffix) {
 
 std::optional<std::string> onlyMatchIgnoringCase(const std::vector<std::string>& names,
                                                  std::string_view name) {
-  std::optional<std::string> match;
+  const std::string* match = nullptr;
   for (const std::string& candidate : names) {
     if (!equalIgnoringCase(candidate, name)) continue;
-    if (match) return std::nullopt;
-    match = candidate;
+    if (match != nullptr) return std::nullopt;
+    match = &candidate;
   }
-  return match;
+  if (match == nullptr) return std::nullopt;
+  return *match;
 }
 
 }  // namespace korvane
