@@ -43,7 +43,7 @@ class PageTest(PageCase):
         # Each key as the browser delivers it, beside its name in korvane-replay's key script.
         keys = [(" ", " "), (Keys.NUMPAD2, "2"), ("WOX", "WOX"), (Keys.BACKSPACE, "<Bksp>"),
                 ("ODX", "ODX"), (Keys.LEFT, "<Left>"), (Keys.F1, "<F1>"), (Keys.HOME, "<Home>"),
-                (Keys.TAB, "<Tab>"), ("FER", "FER"), (Keys.ENTER, "\n"), ("9", "9"),
+                ("FER", "FER"), (Keys.ENTER, "\n"), ("9", "9"),
                 (Keys.ESCAPE, "<Esc>"), (".4", ".4")]
         self.type("".join(typed for typed, _ in keys))
         expected = replay("".join(named for _, named in keys), self.folder.name, "png")

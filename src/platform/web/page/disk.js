@@ -2,6 +2,7 @@
 // Each call waits until the files of an earlier version of the page are taken over
 // (earlier_folder.js), so the program's first listing shows them.
 import * as earlier from './earlier_folder.js';
+import { announce } from './news.js';
 import * as storage from './storage.js';
 import { folderChanged } from './tabs.js';
 
@@ -19,6 +20,7 @@ export async function storeDriver(name, bytes) {
   await ready;
   await storage.writeDriver(name, bytes);
   folderChanged();
+  announce(name + ' saved');
 }
 
 // The names of every driver file.
