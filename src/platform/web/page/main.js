@@ -26,13 +26,17 @@ news.init({ news: byId('panel-news') });
 
 // The driver files: the list follows every change of the folder, in this tab or another, and
 // storage cleared under the page; it is first drawn once an earlier version's files are taken
-// over.
+// over. Storage is first opened once the title is on show (or the program failed to start): the
+// title needs nothing of it, and its opening would take the page's thread while the program
+// starts.
 tabs.init(fileList.listFiles);
 storage.whenLost(fileList.listFiles);
 fileList.init({ list: byId('files'), importer: byId('import') });
-disk.init().then(fileList.listFiles);
-reports.init({ list: byId('reports'), view: byId('report-view'), printArea: byId('print-area'),
-               deleteAll: byId('delete-reports') });
+function openStorage() {
+  disk.init().then(fileList.listFiles);
+  reports.init({ list: byId('reports'), view: byId('report-view'), printArea: byId('print-area'),
+                 deleteAll: byId('delete-reports') });
+}
 
 // In full screen Esc stays the program's key (it erases an answer) where the browser lets the page
 // keep it; holding it down, or Alt+Enter, leaves full screen.
@@ -73,6 +77,10 @@ panel.addEventListener('focusin', (event) => {
 
 offline.init({ update: byId('update'), reload: byId('update-reload') });
 createKorvane({ korvanePage: page.program, onAbort: page.stopped }).then((program) => {
+  openStorage();
   keyboard.connect(program);
-}, page.stopped);
+}, (why) => {
+  openStorage();
+  page.stopped(why);
+});
 canvas.focus();
