@@ -3,7 +3,9 @@
 scripts/web): load to the title drawn, beside a plain page that draws one 640 x 200 canvas from a
 small script (served the same way, measured alternately with fresh profiles); bytes on the wire
 and decoded; CPU of the renderer while the program waits at the menu and mid-answer; JS heap plus
-wasm memory after five design passes. Prints one line a figure for bench/run's table:
+wasm memory after five design passes; and load to the title beside the plain page again on an
+emulated phone with its CPU slowed four times, as a phone's is. Prints one line a figure for
+bench/run's table:
 label|target|unit|values of every run.
 Usage: bench/web.py [--runs N] [--idle-seconds S]"""
 import argparse
@@ -66,10 +68,27 @@ def idle_percent(browser, seconds):
     return (renderer_cpu_ns(browser.profile) - before) / (seconds * 1e9) * 100
 
 
-def plain_run(server):
-    """Load to the plain page's canvas drawn, in ms, with a fresh profile."""
+# A phone held upright, and its CPU: four times slower than the machine's.
+PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
+PHONE_SLOWDOWN = 4
+
+
+def as_a_phone(browser):
+    """Has the browser's tab behave as a phone's until it is closed: its screen, touch and CPU."""
+    driver = browser.driver
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", PHONE)
+    driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                           {"enabled": True, "maxTouchPoints": 5})
+    driver.execute_cdp_cmd("Emulation.setCPUThrottlingRate", {"rate": PHONE_SLOWDOWN})
+
+
+def plain_run(server, phone=False):
+    """Load to the plain page's canvas drawn, in ms, with a fresh profile; as a phone when
+    phone."""
     browser = Browser()
     try:
+        if phone:
+            as_a_phone(browser)
         browser.driver.get(server.address)
         browser.wait(lambda: browser.driver.execute_script(
             "return performance.getEntriesByName('drawn').length === 1"))
@@ -106,6 +125,16 @@ def load_to_title_ms(browser, address):
     browser.wait_for_state("key")
     return browser.driver.execute_script(
         "return performance.getEntriesByName('korvane-title')[0].startTime")
+
+
+def phone_run(server):
+    """Load to the title drawn, in ms, with a fresh profile, as a phone."""
+    browser = Browser()
+    try:
+        as_a_phone(browser)
+        return load_to_title_ms(browser, server.address)
+    finally:
+        browser.quit()
 
 
 def one_run(server, idle_seconds):
@@ -155,18 +184,28 @@ def main():
         for _ in range(options.runs):
             run = one_run(server, options.idle_seconds)
             run["plain"] = plain_run(plain_server)
+            run["phone"] = phone_run(server)
+            run["phone plain"] = plain_run(plain_server, phone=True)
             runs.append(run)
     finally:
         server.stop()
         plain_server.stop()
         plain_folder.cleanup()
-    ratio = statistics.median(r["title"] for r in runs) / statistics.median(r["plain"] for r in runs)
+    def median_ratio(title, plain):
+        return (statistics.median(r[title] for r in runs) /
+                statistics.median(r[plain] for r in runs))
+
+    ratio, phone_ratio = median_ratio("title", "plain"), median_ratio("phone", "phone plain")
     for run in runs:
         run["ratio"] = ratio
+        run["phone ratio"] = phone_ratio
     figures = [
         ("Page load to the title drawn (headless Chromium)", "< 300", "ms", "title"),
         ("Plain page drawing one 640x200 canvas, load to drawn", "", "ms", "plain"),
         ("Page title median / plain page median", "<= 2", "x", "ratio"),
+        ("Page load to the title drawn, phone with its CPU slowed 4x", "", "ms", "phone"),
+        ("Plain page, load to drawn, phone with its CPU slowed 4x", "", "ms", "phone plain"),
+        ("Phone: page title median / plain page median", "<= 1.5", "x", "phone ratio"),
         ("Page first load on the wire from scripts/web", "< 153600", "B", "wire"),
         ("Page first load decoded", "< 614400", "B", "transfer"),
         ("Page renderer CPU waiting at the menu", "< 0.1", "% core", "menu"),

@@ -8,11 +8,12 @@ import sys
 import unittest
 
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from page_case import PageCase  # noqa: E402
 from pictures import displayed_picture, replay_picture, replay_rows, same_picture  # noqa: E402
-from replay import typed  # noqa: E402
+from replay import replay, typed  # noqa: E402
 
 TITLE = ""
 ANSWER = " 2WOO"  # a text screen, an answer half typed with its input mark
@@ -24,6 +25,15 @@ TAPS = ["<Enter>", "2", "Keyboard", "<Enter>", "9", "<Bksp>", ".", "4", "<Enter>
         "<Esc>", "2", "<Enter>", "3", "0", "<Enter>", "N", "N", "Y"]
 TAPPED_NAME = "WOOFER"
 TAPPED = "<Enter>2WOOFER<Enter>9<Bksp>.4<Enter>77<Esc>2<Enter>30<Enter>NNY"
+DESIGN = " 2WOOFER\n0.4\n2\n30\nnny "  # item 2 drawn, and back to the menu
+# Keeps every text the screen's live region is given, in window.said.
+LOG_NEWS = """
+window.said = [];
+const news = document.getElementById('screen-news');
+new MutationObserver(() => window.said.push(news.textContent)).observe(
+    news, { childList: true, characterData: true, subtree: true });"""
+PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
+PHONE_ON_ITS_SIDE = {"width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True}
 
 
 class LookTest(PageCase):
@@ -100,6 +110,75 @@ class LookTest(PageCase):
             self.browser.wait_for_state("key")
         self.assert_shows(TAPPED)
 
+    def on_a_touch_screen(self, metrics):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", metrics)
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                    {"enabled": True, "maxTouchPoints": 5})
+        self.open()
+
+    def test_a_phone_on_its_side_has_its_keys_beside_a_picture_of_its_whole_height(self):
+        self.on_a_touch_screen(PHONE_ON_ITS_SIDE)
+        left, top, width, height, page_width, page_height = self.picture_box()
+        # A character cell of 6.5 CSS pixels across, where the keys under the picture left 4.75.
+        self.assertGreaterEqual(width / 80, 6.5)
+        self.assertAlmostEqual(height, page_height, delta=1)
+        strip = self.driver.find_element(By.ID, "touch-keys").rect
+        self.assertGreaterEqual(strip["x"], left + width - 0.5)
+        self.assertLessEqual(strip["x"] + strip["width"], page_width + 0.5)
+        for key in self.driver.find_elements(By.CSS_SELECTOR, "#touch-keys button"):
+            self.assertLessEqual(key.rect["y"] + key.rect["height"], page_height + 0.5, key.text)
+        link = self.driver.find_element(By.ID, "to-panel")
+        self.assertTrue(link.is_displayed())
+        self.assertLessEqual(link.rect["y"] + link.rect["height"], page_height + 0.5)
+
+    def test_a_printed_report_holds_the_report_alone(self):
+        self.on_a_touch_screen(PHONE)
+        self.type(" 2WOOFER\n0.4\n2\n30\nnyn")  # printed, not drawn
+        self.click_in_list("reports", "REPORT01.TXT", "Print")
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        shown = self.driver.execute_script(
+            "return Array.from(document.body.querySelectorAll('*'), (e) => e)"
+            ".filter((e) => e.getClientRects().length > 0)"
+            ".map((e) => e.id || e.tagName)")
+        self.assertEqual(shown, ["print-area"])
+
+    def test_a_tap_on_the_picture_is_enter_where_any_key_will_do(self):
+        self.on_a_touch_screen(PHONE)
+        screen = self.driver.find_element(By.ID, "screen")
+        keys = {element.get_attribute("data-key"): element for element in
+                self.driver.find_elements(By.CSS_SELECTOR, "#touch-keys [data-key]")}
+        # At the title, at a question (where it types nothing), at the graph.
+        for name in ["picture", "2", "picture", "Keyboard", "<Enter>", ".", "4", "<Enter>", "2",
+                     "<Enter>", "3", "0", "<Enter>", "N", "N", "Y", "picture", "5", "picture"]:
+            if name == "Keyboard":
+                self.tap(self.driver.find_element(By.ID, "device-keyboard"))
+                self.driver.execute_cdp_cmd("Input.insertText", {"text": TAPPED_NAME})
+            else:
+                self.tap(screen if name == "picture" else keys[name])
+            self.browser.wait_for_state("key")
+        # Item 5's "hit any key" screen left by the last tap, back at the menu.
+        self.assert_shows("<Enter>2WOOFER<Enter>.4<Enter>2<Enter>30<Enter>NNY<Enter>5<Enter>")
+
+    def test_in_a_small_window_the_panel_comes_into_view_by_its_link_and_by_tab(self):
+        heading = ("const r = document.querySelector('#panel h2').getBoundingClientRect();"
+                   "return [r.top, r.bottom];")
+        for width, height in ((1024, 600), (800, 600)):
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+            for way in ("link", "Tab"):
+                with self.subTest(size=(width, height), way=way):
+                    self.open()
+                    self.assertGreaterEqual(self.driver.execute_script(heading)[0], height)
+                    if way == "link":
+                        self.driver.find_element(By.ID, "to-panel").click()
+                    else:  # past the link, to the panel's first button
+                        self.driver.find_element(By.ID, "screen").send_keys(Keys.TAB + Keys.TAB)
+                        self.assertEqual(
+                            self.driver.switch_to.active_element.get_attribute("id"), "fullscreen")
+                    top, bottom = self.driver.execute_script(heading)
+                    self.assertGreaterEqual(top, 0)
+                    self.assertLessEqual(bottom, height)
+
     def test_a_tap_types_on_touching_without_waiting_for_the_release(self):
         self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
                                     {"enabled": True, "maxTouchPoints": 5})
@@ -115,6 +194,22 @@ class LookTest(PageCase):
                                     {"type": "touchEnd", "touchPoints": []})
         self.browser.wait_for_state("key")
         self.assert_shows("<Enter>")
+
+    def test_a_whole_design_announces_each_question_once(self):
+        self.open()
+        self.driver.execute_script(LOG_NEWS)
+        for key in DESIGN:
+            self.type(key)
+        said = [line for text in self.driver.execute_script("return window.said")
+                for line in text.split("\n")]
+        screens = replay(typed(DESIGN), self.folder.name, "screens")["screens"].split("\n")
+        questions = {row.strip() for row in screens
+                     if row.startswith("ENTER ") or row.rstrip().endswith("(Y/N)")}
+        self.assertEqual(len(questions), 7, questions)
+        for question in questions:
+            self.assertEqual(said.count(question), 1, (question, said))
+        # No answer is read out as it is typed.
+        self.assertEqual([line for line in said if line.startswith("? ")], [])
 
     def accessible_texts(self):
         """The names of the text in the accessibility tree, in order."""
@@ -148,16 +243,21 @@ class LookTest(PageCase):
         self.assertEqual(news.get_attribute("aria-live"), "polite")
         self.assertTrue(news.get_attribute("textContent").startswith(
             "Graph of the predicted bass response of WOOFER"))
-        # A key typed into an answer announces the one row it changed, not the screen.
+        # A key typed into an answer announces nothing: the reader echoes the key itself. The
+        # Enter that ends the answer announces the rows that came with it and no other row,
+        # never blank ones alone.
         self.open()
         news = self.driver.find_element(By.ID, "screen-news")  # the reloaded page's
         self.type(" 2WOO")
-        before = self.screen_rows()
+        said = news.get_attribute("textContent")
         self.type("F")
-        changed = [row.strip() for row, old in zip(self.screen_rows(), before) if row != old]
-        self.assertEqual(len(changed), 1, changed)
-        news = self.driver.find_element(By.ID, "screen-news")
-        self.assertEqual(news.get_attribute("textContent"), changed[0])
+        self.assertEqual(news.get_attribute("textContent"), said)
+        before = self.screen_rows()
+        self.type("\n")
+        came = [row.strip() for row, old in zip(self.screen_rows(), before)
+                if row != old and row.strip()]
+        self.assertNotEqual(came, [])
+        self.assertEqual(news.get_attribute("textContent"), "\n".join(came))
         # Every control has a name a reader can say.
         tree = self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {})
         unnamed = [node["role"]["value"] for node in tree["nodes"]

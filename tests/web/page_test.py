@@ -8,6 +8,7 @@ import unittest
 import urllib.request
 
 from selenium.common.exceptions import NoAlertPresentException
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
@@ -20,6 +21,18 @@ HOSTILE = "<img src=x onerror=alert(1)>"
 VENTED = " 2WOOFER\n0.4\n2\n30\nnyy"  # item 2, printed and drawn
 # A file loaded, and item 2 through its defaults: the figures on screen come from the file.
 LOAD_AND_DESIGN = " 7%s\n2\n\n\n\n"
+# What a reader says of the focused element: its name in the accessibility tree; None for the
+# page itself, which the focus passes between the last control and the first.
+FOCUSED_NAME = """
+const focused = arguments[0].nodes.find((node) => node.role.value !== 'RootWebArea' &&
+    (node.properties || []).some((property) => property.name === 'focused' && property.value.value));
+return focused ? focused.name.value : null;"""
+# Every control of the page, as the focus reaches them from the screen, with a driver file and a
+# report listed.
+CONTROLS = ["Full screen", "Save screen", "Touch keys", "User's guide", "Export WOOFER.DRI",
+            "Delete WOOFER.DRI", "Export X.DRI", "Delete X.DRI", "Import .DRI files",
+            "View REPORT01.TXT", "Print REPORT01.TXT", "Download REPORT01.TXT",
+            "Delete REPORT01.TXT", "Delete all", "How to use"]
 
 
 class PageTest(PageCase):
@@ -43,12 +56,66 @@ class PageTest(PageCase):
         # Each key as the browser delivers it, beside its name in korvane-replay's key script.
         keys = [(" ", " "), (Keys.NUMPAD2, "2"), ("WOX", "WOX"), (Keys.BACKSPACE, "<Bksp>"),
                 ("ODX", "ODX"), (Keys.LEFT, "<Left>"), (Keys.F1, "<F1>"), (Keys.HOME, "<Home>"),
-                (Keys.TAB, "<Tab>"), ("FER", "FER"), (Keys.ENTER, "\n"), ("9", "9"),
+                ("FER", "FER"), (Keys.ENTER, "\n"), ("9", "9"),
                 (Keys.ESCAPE, "<Esc>"), (".4", ".4")]
         self.type("".join(typed for typed, _ in keys))
         expected = replay("".join(named for _, named in keys), self.folder.name, "png")
         self.press_print_screen()
         self.assertEqual(self.browser.downloaded("SCREEN01.PNG"), expected["png"])
+
+    def focus_walk(self, backward):
+        """The names of the controls the focus visits from the screen, Tab after Tab (Shift+Tab
+        when backward), until it is on the screen again."""
+        walk = []
+        for _ in range(3 * len(CONTROLS)):
+            chain = ActionChains(self.driver)
+            if backward:
+                chain.key_down(Keys.SHIFT).send_keys(Keys.TAB).key_up(Keys.SHIFT)
+            else:
+                chain.send_keys(Keys.TAB)
+            chain.perform()
+            name = self.driver.execute_script(
+                FOCUSED_NAME, self.driver.execute_cdp_cmd("Accessibility.getFullAXTree", {}))
+            if name == "korvane screen":
+                return walk
+            if name is not None:
+                walk.append(name)
+        self.fail(f"the focus never came back to the screen: {walk}")
+
+    def test_tab_and_shift_tab_reach_every_control_and_come_back_to_the_screen(self):
+        self.import_files({"WOOFER.DRI": WOOFER, "X.DRI": WOOFER})
+        self.type(VENTED)  # a report printed, the graph waiting for a key
+        self.driver.execute_cdp_cmd("Accessibility.enable", {})
+        self.driver.find_element(By.ID, "screen").click()
+        self.assertEqual(self.focus_walk(backward=False), CONTROLS)
+        self.assertEqual(self.focus_walk(backward=True), CONTROLS[::-1])
+        # None of it reached the program, and the keys reach it again.
+        self.type("5")
+        expected = replay(typed(VENTED + "5"), self.folder.name, "png", "printer")
+        self.press_print_screen()
+        self.assertEqual(self.browser.downloaded("SCREEN01.PNG"), expected["png"])
+
+    def test_a_panel_button_keeps_the_focus_and_says_what_it_did(self):
+        self.import_files({"WOOFER.DRI": WOOFER, "X.DRI": WOOFER})
+        news = self.driver.find_element(By.ID, "panel-news")
+        self.assertEqual(news.get_attribute("role"), "status")
+        self.assertEqual(news.get_attribute("textContent"), "WOOFER.DRI, X.DRI imported")
+        self.type(MEASURED + "8TEST\n")
+        self.browser.wait(lambda: news.get_attribute("textContent") == "TEST.DRI saved")
+        self.type(VENTED)
+        self.browser.wait(lambda: news.get_attribute("textContent")
+                          == "REPORT01.TXT printed, listed under Printed reports")
+        for button in (self.driver.find_element(By.ID, "touch-toggle"),
+                       self.driver.find_element(By.ID, "save-screen")):
+            button.click()
+            self.assertEqual(self.driver.switch_to.active_element, button)
+        self.click_in_list("files", "TEST.DRI", "Export")
+        self.assertEqual(self.driver.switch_to.active_element.accessible_name, "Export TEST.DRI")
+        self.click_in_list("files", "TEST.DRI", "Delete")
+        self.driver.switch_to.alert.accept()
+        self.browser.wait(lambda: news.get_attribute("textContent") == "TEST.DRI deleted")
+        self.click_in_list("reports", "REPORT01.TXT", "Delete")
+        self.browser.wait(lambda: news.get_attribute("textContent") == "REPORT01.TXT deleted")
 
     def test_a_saved_driver_is_listed_and_loaded_after_a_reload(self):
         self.type(MEASURED + "8TEST\n")

@@ -303,6 +303,11 @@ class SiteTest(unittest.TestCase):
             self.driver.get(server.address)
             self.browser.wait_for_state("key")
             second = self.driver.current_window_handle
+            # This tab in the middle of an answer, marked so that a reload would show.
+            self.driver.find_element(By.ID, "screen").send_keys(" 2WOO")
+            self.browser.wait_for_state("key")
+            self.driver.execute_script(
+                "window.startedOn = navigator.serviceWorker.controller")
             deploy(new, live)
             self.assertTrue(self.update_waits())
             for window in (second, first):
@@ -310,11 +315,16 @@ class SiteTest(unittest.TestCase):
                 self.browser.wait(self.update_offered)
             self.take_update()
             self.assertEqual(self.served(new), digests(new))
-            # The other tab runs on, every file still its own build's, until it reloads too.
+            # The other tab runs on, every file still its own build's, until it reloads too:
+            # the new build took it over without reloading it, its answer as it was.
             self.driver.switch_to.window(second)
+            self.browser.wait(lambda: self.driver.execute_script(
+                "return navigator.serviceWorker.controller !== window.startedOn"))
             self.assertEqual(self.driver.title, "KORVANE")
+            self.assertIn("? WOO", self.driver.find_element(By.ID, "screen-text").get_attribute(
+                "textContent"))
             self.assertEqual(self.served(SITE), digests(SITE))
-            self.driver.find_element(By.ID, "screen").send_keys(" 5")
+            self.driver.find_element(By.ID, "screen").send_keys("FER\n")
             self.browser.wait_for_state("key")
             self.take_update()
             self.assertEqual(self.served(new), digests(new))

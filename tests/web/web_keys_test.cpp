@@ -47,7 +47,7 @@ TEST(WebKeys, EachEventGivesItsKeyOrAction) {
       {"keypad Enter", "Enter", "NumpadEnter", 0, typed("\r")},
       {"Backspace", "Backspace", "Backspace", 0, typed("\b")},
       {"Esc", "Escape", "Escape", 0, typed("\x1B")},
-      {"Tab", "Tab", "Tab", 0, typed("\t")},
+      {"Tab moves the focus, as on any page", "Tab", "Tab", 0, kLeave},
       {"a keypad digit types the digit, Num Lock or not", "End", "Numpad1", 0, typed("1")},
       {"keypad 0", "0", "Numpad0", 0, typed("0")},
       {"the keypad's point comes from key", ".", "NumpadDecimal", 0, typed(".")},

@@ -13,8 +13,10 @@ struct Named {
   unsigned char value;
 };
 
-constexpr Named kControl[] = {
-    {"Enter", 13}, {"NumpadEnter", 13}, {"Backspace", 8}, {"Escape", 27}, {"Tab", 9}};
+// Tab is not among them: it moves the focus between the screen and the page's controls, as on
+// any page. The program loses nothing by it: its answers ignore Tab, and where it waits for any
+// key or a single-key answer any other key does what Tab would.
+constexpr Named kControl[] = {{"Enter", 13}, {"NumpadEnter", 13}, {"Backspace", 8}, {"Escape", 27}};
 
 constexpr Named kExtended[] = {{"Home", scan::kHome},        {"ArrowUp", scan::kUp},
                                {"PageUp", scan::kPgUp},      {"ArrowLeft", scan::kLeft},

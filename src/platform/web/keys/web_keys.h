@@ -36,10 +36,11 @@ struct WebInput {
 
 // Translates one event from its `key` (UTF-8) and `code` strings and its modifier flags.
 // Printable characters come from key, so every keyboard layout types what it shows; Enter,
-// Backspace, Esc, Tab, F1 to F10, the cursor and editing keys, the keypad digits and Alt with a
+// Backspace, Esc, F1 to F10, the cursor and editing keys, the keypad digits and Alt with a
 // letter come from code, where the key sits on the keyboard. Ctrl and Meta with anything are left
-// to the browser. PrtSc saves the picture on its release (some systems deliver no press), and its
-// press is swallowed. Throws nothing.
+// to the browser, and so is Tab (with Shift or not), which moves the focus. PrtSc saves the
+// picture on its release (some systems deliver no press), and its press is swallowed. Throws
+// nothing.
 WebInput webKeys(std::string_view key, std::string_view code, unsigned modifiers);
 
 }  // namespace korvane

@@ -2,10 +2,13 @@
 // Each call waits until the files of an earlier version of the page are taken over
 // (earlier_folder.js), so the program's first listing shows them.
 import * as earlier from './earlier_folder.js';
+import { announce } from './news.js';
 import * as storage from './storage.js';
 import { folderChanged } from './tabs.js';
 
-let ready = Promise.resolve();  // the earlier version's files taken over as they were at start
+// The earlier version's files taken over as they were at start; a call before init waits for it.
+let started = null;
+let ready = new Promise((resolve) => (started = resolve));
 let free = 0;  // bytes the browser leaves to this page, as last estimated
 
 // The bytes of the driver file name, or undefined when storage has none.
@@ -19,6 +22,7 @@ export async function storeDriver(name, bytes) {
   await ready;
   await storage.writeDriver(name, bytes);
   folderChanged();
+  announce(name + ' saved');
 }
 
 // The names of every driver file.
@@ -59,13 +63,14 @@ async function finishTakingOver(version) {
 }
 
 // Starts taking over an earlier version's files, which every call above waits for; returns a
-// promise that resolves (never rejects) once they are. Called once, before the program starts,
-// after the tabs' channel is open.
+// promise that resolves (never rejects) once they are. Called once, after the tabs' channel is
+// open.
 export function init() {
   const version = takeOverEarlierFolder();
   ready = version.then(() => {}, (error) => {
     console.error('korvane: the earlier driver files could not be taken over:', error);
   });
+  started(ready);
   version.then((found) => found !== null && finishTakingOver(found)).catch((error) => {
     console.error('korvane: the earlier driver folder could not be removed:', error);
   });

@@ -3,6 +3,7 @@
 // storage.
 import { button, download } from './helpers.js';
 import { nameProblem, quoted } from './names.js';
+import { announce } from './news.js';
 import * as storage from './storage.js';
 import { folderChanged } from './tabs.js';
 
@@ -22,8 +23,8 @@ export async function listFiles() {
     const label = document.createElement('span');
     label.className = 'name';
     label.textContent = name;
-    item.append(label, button('Export', () => exportFile(name), elements.screen),
-                button('Delete', () => deleteFile(name), elements.screen));
+    item.append(label, button('Export', name, () => exportFile(name)),
+                button('Delete', name, () => deleteFile(name)));
     return item;
   }));
 }
@@ -46,6 +47,7 @@ async function deleteFile(name) {
   if (!confirm('Delete ' + name + ' from this browser?')) return;
   try {
     await storage.removeDriver(name);
+    announce(name + ' deleted');
   } catch (error) {
     alert(name + ' could not be deleted: ' + error);
   }
@@ -54,6 +56,7 @@ async function deleteFile(name) {
 
 async function importFiles(files) {
   const stored = new Set(await storage.driverNames().catch(() => []));
+  const imported = [];
   for (const file of files) {
     const problem = nameProblem(file.name);
     if (problem !== null) {
@@ -63,17 +66,17 @@ async function importFiles(files) {
     if (stored.has(file.name) && !confirm(file.name + ' is here already. Replace it?')) continue;
     try {
       await storage.writeDriver(file.name, new Uint8Array(await file.arrayBuffer()));
+      imported.push(file.name);
     } catch (error) {
       alert(file.name + ' could not be imported: ' + error);
     }
   }
   folderChanged();
-  elements.screen.focus();
+  if (imported.length > 0) announce(imported.join(', ') + ' imported');
 }
 
-// Wires import to its file field: {list, importer, screen}, the list's element, the file field
-// and the program's screen, which takes the keys back after each button. The list is drawn by
-// listFiles. Called once.
+// Wires import to its file field: {list, importer}, the list's element and the file field. The
+// list is drawn by listFiles. Called once.
 export function init(pageElements) {
   elements = pageElements;
   elements.importer.addEventListener('change', (event) => {

@@ -14,15 +14,15 @@ export function download(bytes, name, type) {
   setTimeout(() => URL.revokeObjectURL(url), 0);
 }
 
-// A button that runs action and then gives the keys back to the program's screen.
-export function button(text, action, screen) {
+// A button of a listed file that runs action: it shows text and is named text and the file's
+// name, so that a reader tells the list's buttons apart. The focus stays on it, where the user
+// put it.
+export function button(text, name, action) {
   const element = document.createElement('button');
   element.type = 'button';
   element.textContent = text;
-  element.addEventListener('click', () => {
-    action();
-    screen.focus();
-  });
+  element.setAttribute('aria-label', text + ' ' + name);
+  element.addEventListener('click', action);
   return element;
 }
 

@@ -47,24 +47,27 @@ export function init({ screen }, { typed, screenshot, fullScreen }) {
     return action !== WebAction.kLeave;
   }
 
+  // Whether the program takes the key (or holds it until it is connected).
   function onKey(event, release) {
     const flags = modifiers(event, release);
     if (translate === null) {
       if (!release) early.push([event.key, event.code, flags]);
-      return;
+      return !release;
     }
-    if (handle(event.key, event.code, flags)) event.preventDefault();
+    const taken = handle(event.key, event.code, flags);
+    if (taken) event.preventDefault();
+    return taken;
   }
 
   const page = screen.ownerDocument;
   screen.addEventListener('keydown', (event) => onKey(event, false));
   screen.addEventListener('keyup', (event) => onKey(event, true));
-  // Before the screen is clicked, or after a button was, keys typed on the page still reach it.
+  // Before the screen is clicked, keys typed on the page still reach it, and bring the focus
+  // there; a key the program leaves (Tab) moves on from where the focus is.
   for (const [type, release] of [['keydown', false], ['keyup', true]]) {
     page.addEventListener(type, (event) => {
       if (event.target !== page.body) return;
-      if (!release) screen.focus();
-      onKey(event, release);
+      if (onKey(event, release) && !release) screen.focus();
     });
   }
 

@@ -6,6 +6,7 @@ import createKorvane from './korvane.js';
 import * as disk from './disk.js';
 import * as fileList from './file_list.js';
 import * as keys from './keys.js';
+import * as news from './news.js';
 import * as offline from './offline.js';
 import * as pageInterface from './page_interface.js';
 import * as reader from './reader.js';
@@ -21,15 +22,21 @@ screen.init({ canvas, stage: byId('stage') });
 reader.init({ rows: byId('screen-text'), graph: byId('screen-graph'), news: byId('screen-news') });
 const page = pageInterface.init({ ended: byId('ended'), restart: byId('restart') });
 
+news.init({ news: byId('panel-news') });
+
 // The driver files: the list follows every change of the folder, in this tab or another, and
 // storage cleared under the page; it is first drawn once an earlier version's files are taken
-// over.
+// over. Storage is first opened once the title is on show (or the program failed to start): the
+// title needs nothing of it, and its opening would take the page's thread while the program
+// starts.
 tabs.init(fileList.listFiles);
 storage.whenLost(fileList.listFiles);
-fileList.init({ list: byId('files'), importer: byId('import'), screen: canvas });
-disk.init().then(fileList.listFiles);
-reports.init({ list: byId('reports'), view: byId('report-view'), printArea: byId('print-area'),
-               deleteAll: byId('delete-reports'), screen: canvas });
+fileList.init({ list: byId('files'), importer: byId('import') });
+function openStorage() {
+  disk.init().then(fileList.listFiles);
+  reports.init({ list: byId('reports'), view: byId('report-view'), printArea: byId('print-area'),
+                 deleteAll: byId('delete-reports') });
+}
 
 // In full screen Esc stays the program's key (it erases an answer) where the browser lets the page
 // keep it; holding it down, or Alt+Enter, leaves full screen.
@@ -41,9 +48,9 @@ function toggleFullScreen() {
       if (navigator.keyboard && navigator.keyboard.lock) {
         navigator.keyboard.lock(['Escape']).catch(() => {});
       }
+      canvas.focus();  // full screen hides the panel, its button with it
     }, () => {});
   }
-  canvas.focus();
 }
 
 const keyboard = keys.init({ screen: canvas }, {
@@ -53,19 +60,27 @@ const keyboard = keys.init({ screen: canvas }, {
 });
 touch.init({ strip: byId('touch-keys'), toggle: byId('touch-toggle'),
              deviceKeyboard: byId('device-keyboard'), typing: byId('typing'), body: document.body,
-             screen: canvas }, keyboard.press);
+             screen: canvas }, keyboard.press, reader.anyKeyWanted);
 
 byId('fullscreen').addEventListener('click', toggleFullScreen);
-byId('save-screen').addEventListener('click', () => {
-  page.askScreenshot();
-  canvas.focus();
-});
+byId('save-screen').addEventListener('click', page.askScreenshot);
 byId('restart').addEventListener('click', () => location.reload());
-byId('help').addEventListener('toggle', () => canvas.focus());
+
+// Where the panel is below the picture, the focus coming into it from the screen brings its top
+// into view, as its link does, unless that would hide the control focused.
+const panel = byId('panel');
+panel.addEventListener('focusin', (event) => {
+  if (panel.contains(event.relatedTarget)) return;
+  const top = panel.getBoundingClientRect().top;
+  if (top > 0 && event.target.getBoundingClientRect().bottom - top <= innerHeight) scrollBy(0, top);
+});
 
 offline.init({ update: byId('update'), reload: byId('update-reload') });
 createKorvane({ korvanePage: page.program, onAbort: page.stopped }).then((program) => {
+  openStorage();
   keyboard.connect(program);
-  canvas.focus();
-}, page.stopped);
+}, (why) => {
+  openStorage();
+  page.stopped(why);
+});
 canvas.focus();

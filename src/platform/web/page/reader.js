@@ -1,5 +1,6 @@
 // The screen as text for screen readers: the 25 rows mirrored into a visually hidden element
-// beside the canvas, the graph described in words, and each new row announced politely.
+// beside the canvas, the graph described in words, and each new row announced politely; a row
+// that a typed key only lengthened or shortened is not, since the reader echoes the key itself.
 
 const kRows = 25;
 let graphElement = null;
@@ -7,9 +8,19 @@ let newsElement = null;
 const rowElements = [];
 let shown = new Array(kRows).fill('');
 let shownGraph = '';
+let screens = 0;  // shown so far
+
+// Whether row, where the screen showed was, is the same row typed on: an answer lengthened by a
+// key, shortened by Backspace or erased by Esc after its question. Its question was announced
+// when it came.
+function typedOn(row, was) {
+  const now = row.trimEnd();
+  const before = was.trimEnd();
+  return before !== '' && (now.startsWith(before) || before.startsWith(now));
+}
 
 // Shows rows (the 25 rows, each ended by a line feed) and graph (a description, or ''); the rows
-// that changed and are not blank, and a new description, are announced.
+// that changed, are not blank and were not only typed on, and a new description, are announced.
 export function showRows(text, graph) {
   const rows = text.split('\n').slice(0, kRows);
   const news = [];
@@ -17,12 +28,20 @@ export function showRows(text, graph) {
   rows.forEach((row, i) => {
     if (row === shown[i]) return;
     rowElements[i].textContent = row;
-    if (row.trim() !== '') news.push(row.trim());
+    if (row.trim() !== '' && !typedOn(row, shown[i])) news.push(row.trim());
   });
   graphElement.textContent = graph;
   shown = rows;
   shownGraph = graph;
+  screens += 1;
   if (news.length > 0) newsElement.textContent = news.join('\n');
+}
+
+// Whether the screen on show waits for any key, where one key is as good as another: the title
+// (the first screen), the graph, and a screen whose last row says any key will do.
+export function anyKeyWanted() {
+  const last = shown.findLast((row) => row.trim() !== '') || '';
+  return screens === 1 || shownGraph !== '' || /\bANY (KEY|OTHER)\b/.test(last);
 }
 
 // Mirrors the screen into {rows}, one element a row made in it, describes the graph in {graph}

@@ -1,6 +1,7 @@
 // Printed reports in a list beside the screen, newest first, kept in the page's storage across
 // reloads, each to view, print, download or delete; and screenshots as downloads.
 import { button, download, twoDigits } from './helpers.js';
+import { announce } from './news.js';
 import * as storage from './storage.js';
 
 let elements = null;
@@ -26,26 +27,27 @@ function reportItem({ key, number, bytes }) {
   const label = document.createElement('span');
   label.className = 'name';
   label.textContent = name;
-  const { view, printArea, screen } = elements;
+  const { view, printArea } = elements;
   item.append(
     label,
-    button('View', () => {
+    button('View', name, () => {
       view.textContent = reportText(bytes);
       view.hidden = false;
-    }, screen),
-    button('Print', () => {
+    }),
+    button('Print', name, () => {
       printArea.textContent = reportText(bytes);
       window.print();
-    }, screen),
-    button('Download', () => download(bytes, name, 'text/plain'), screen),
-    button('Delete', async () => {
+    }),
+    button('Download', name, () => download(bytes, name, 'text/plain')),
+    button('Delete', name, async () => {
       try {
         if (key !== null) await storage.removeReports([key]);
         item.remove();
+        announce(name + ' deleted');
       } catch (error) {
         alert(name + ' could not be deleted: ' + error);
       }
-    }, screen));
+    }));
   lastNumber = Math.max(lastNumber, number);
   return item;
 }
@@ -61,10 +63,11 @@ export async function addReport(bytes) {
     entry = { key: null, number: lastNumber + 1, bytes };
   }
   elements.list.prepend(reportItem(entry));
+  announce(reportName(entry.number) + ' printed, listed under Printed reports');
 }
 
 // Lists the stored reports in {list}, shows one in {view} or prints it from {printArea}, and
-// makes {deleteAll} remove them all; each button gives the keys back to {screen}. Called once.
+// makes {deleteAll} remove them all. Called once.
 export async function init(pageElements) {
   elements = pageElements;
   const { list, view, deleteAll } = elements;
@@ -80,6 +83,7 @@ export async function init(pageElements) {
       await storage.removeReports(null);
       list.replaceChildren();
       view.hidden = true;
+      announce('All printed reports deleted');
     } catch (error) {
       alert('The reports could not be deleted: ' + error);
     }

@@ -21,17 +21,15 @@ function hasTouch() {
 // Wires the strip: {strip} holds the keys (each with its data-key), {toggle} shows or hides it,
 // {deviceKeyboard} brings up the device's own keyboard through the text field {typing}, and
 // {body} says whether the strip is on show (data-touch-keys). press(key, code) types one key;
-// afterwards the keys go back to {screen} unless the device keyboard's field has them. Called once.
-export function init({ strip, toggle, deviceKeyboard, typing, body, screen }, press) {
+// afterwards the keys go back to {screen} unless the device keyboard's field has them. A tap on
+// {screen} types Enter where anyKeyWanted() says any key will do. Called once.
+export function init({ strip, toggle, deviceKeyboard, typing, body, screen }, press, anyKeyWanted) {
   function showStrip(on) {
     body.dataset.touchKeys = on ? 'on' : 'off';
     toggle.setAttribute('aria-pressed', String(on));
   }
   showStrip(hasTouch());
-  toggle.addEventListener('click', () => {
-    showStrip(body.dataset.touchKeys !== 'on');
-    screen.focus();
-  });
+  toggle.addEventListener('click', () => showStrip(body.dataset.touchKeys !== 'on'));
 
   for (const button of strip.querySelectorAll('[data-key]')) {
     const [key, code] = keyOf(button.dataset.key);
@@ -45,6 +43,13 @@ export function init({ strip, toggle, deviceKeyboard, typing, body, screen }, pr
       if (document.activeElement !== typing) screen.focus();
     });
   }
+
+  // Only a finger or a pen: a mouse's click on the screen gives it the keys and nothing more.
+  screen.addEventListener('click', (event) => {
+    if (event.pointerType !== 'mouse' && event.pointerType !== '' && anyKeyWanted()) {
+      press(...keyOf('<Enter>'));
+    }
+  });
 
   deviceKeyboard.addEventListener('click', () => typing.focus());
   // Characters arrive as the field's input (a device keyboard sends no usable key events for
