@@ -88,8 +88,7 @@ std::string sentenceFrom(const std::string& graph, const std::string& words) {
 double tableCrossing(const DesignState& state, double levelDb) {
   for (int f = 25; f <= 200; f += 5) {
     const double below = state.responseDb[f - 5], above = state.responseDb[f];
-    if (below < levelDb && above >= levelDb)
-      return f - 5 + 5 * (levelDb - below) / (above - below);
+    if (below < levelDb && above >= levelDb) return f - 5 + 5 * (levelDb - below) / (above - below);
   }
   return -1;
 }
@@ -144,7 +143,8 @@ TEST(ScreenReader, OnlyTheGraphItselfIsDescribedAsAGraph) {
     const ReaderScreen screen = readAfter(keys);
     EXPECT_EQ(screen.graph, "");
     EXPECT_TRUE(std::any_of(screen.rows.begin(), screen.rows.end(), [](const std::string& row) {
-      return row.find("FREQUENCY (HERTZ)") != std::string::npos || row.find("'P'") != std::string::npos;
+      return row.find("FREQUENCY (HERTZ)") != std::string::npos ||
+             row.find("'P'") != std::string::npos;
     }));
   }
 }

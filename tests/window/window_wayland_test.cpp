@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/window/window_fit.h"
-#include "platform/window/window_scale.h"
+#include "platform/image/scaled_picture.h"
 #include "support/child_process.h"
 #include "support/pbm.h"
 #include "support/replay.h"

@@ -21,7 +21,7 @@
 #include "platform/window/sdl_library.h"
 #include "platform/window/window_fit.h"
 #include "platform/window/window_keys.h"
-#include "platform/window/window_scale.h"
+#include "platform/image/scaled_picture.h"
 #ifdef KORVANE_HAVE_X_ERRORS
 #include "platform/window/x_errors.h"
 #endif

@@ -129,8 +129,9 @@ std::string crossingsSentence(const ShownGraph& graph) {
     const Crossing& c = crossings[i];
     // The direction is said where it changes.
     const bool turned = i == 0 || crossings[i - 1].rising != c.rising;
-    const std::string way = !turned ? "" : i == 0 ? (c.rising ? "Rises " : "Falls ")
-                                                  : (c.rising ? "rises " : "falls ");
+    const std::string way = !turned  ? ""
+                            : i == 0 ? (c.rising ? "Rises " : "Falls ")
+                                     : (c.rising ? "rises " : "falls ");
     told.push_back(way + "through " + wholeDb(c.levelDb) + " at " + hertz(c.freqHz));
   }
   std::string text = told.empty() ? "" : " " + listed(told) + ".";
