@@ -17,7 +17,7 @@ import * as touch from './touch.js';
 
 const byId = (id) => document.getElementById(id);
 const canvas = byId('screen');
-screen.init({ canvas, stage: byId('stage') });
+screen.init({ canvas, stage: byId('stage'), fill: byId('fill') });
 reader.init({ rows: byId('screen-text'), graph: byId('screen-graph'), news: byId('screen-news') });
 const page = pageInterface.init({ ended: byId('ended'), restart: byId('restart') });
 
@@ -60,6 +60,7 @@ byId('save-screen').addEventListener('click', () => {
   page.askScreenshot();
   canvas.focus();
 });
+byId('save-picture').addEventListener('click', () => page.askScreenshot(true));
 byId('restart').addEventListener('click', () => location.reload());
 byId('help').addEventListener('toggle', () => canvas.focus());
 
