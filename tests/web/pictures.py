@@ -8,9 +8,9 @@ from replay import replay
 
 # Each program pixel is read at the middle of the area it covers on the displayed canvas; the
 # canvas holds exactly the device pixels shown (its size is its displayed size times the ratio).
-# Where the smooth step stretches by little more than one, the browser's bilinear filter (its
-# weights in sixteenths) can leave a pixel's middle half its own colour and half its neighbour's:
-# such a pixel reads "?", which matches either.
+# Where the picture is stretched by less than two, the device pixel at a program pixel's middle
+# can mix it nearly half and half with its neighbour (the window's scaling rule): such a pixel
+# reads "?", which matches either.
 READ_CANVAS = """
 const canvas = document.getElementById('screen');
 const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
