@@ -1,5 +1,6 @@
-// The sharp scaling the window and the page's pictures use: which canvas pixels each screen pixel mixes, every canvas row the
-// same share of the screen at any height, and the rows painted light grey on black.
+// The sharp scaling the window and the page's pictures use: which canvas pixels each screen pixel
+// mixes, every canvas row the same share of the screen at any height, and the rows painted light
+// grey on black.
 #include "platform/image/scaled_picture.h"
 
 #include <gtest/gtest.h>

@@ -43,7 +43,7 @@ EM_ASYNC_JS(void, korvane_await_milliseconds, (double milliseconds),
 EM_JS(int, korvane_screenshot_asked, (), { return Module.korvanePage.screenshotAsked(); });
 // The page downloads the PNG; it copies the bytes before this returns.
 EM_JS(void, korvane_screenshot_saved, (const unsigned char* bytes, int size, int fourThree),
-      { Module.korvanePage.screenshotSaved(HEAPU8.slice(bytes, bytes + size), fourThree !== 0); });
+      { Module.korvanePage.screenshotSaved(HEAPU8.slice(bytes, bytes + size), fourThree); });
 
 EM_JS(void, korvane_show_ended, (), { Module.korvanePage.ended(); });
 

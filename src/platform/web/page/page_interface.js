@@ -80,7 +80,7 @@ export function init({ ended, restart }) {
       return asked;
     },
     // Downloads the PNG (a Uint8Array the page keeps) as SCREENnn.PNG, or SCREENnn-4X3.PNG when
-    // fourThree.
+    // fourThree (1 for the picture at 4:3, else 0).
     screenshotSaved: (png, fourThree) => saveScreenshot(png, fourThree),
 
     // Keeps a printed report (a Uint8Array of printer bytes, kept) and lists it as REPORTnn.TXT;
