@@ -205,12 +205,13 @@ class LookTest(PageCase):
                 for row in rows:
                     self.assertIn(row, texts[at:], texts)
                     at = texts.index(row, at) + 1
-        described = [text for text in self.accessible_texts()
-                     if text.startswith("Graph of the predicted bass response of WOOFER: level in "
-                                        "dB from +10 to -40 upward, against frequency from 20 to "
-                                        "200 hertz across. VB= 1.50 FT^3 FB=32.0 HZ. Level at ")]
-        self.assertEqual(len(described), 1, self.accessible_texts())
-        self.assertIn("Rises through -10 dB at 25 hertz and through -3 dB at 33 hertz.", described[0])
+        described = self.driver.find_element(By.ID, "screen-graph").get_attribute("textContent")
+        self.assertIn(described, self.accessible_texts())
+        self.assertTrue(described.startswith(
+            "Graph of the predicted bass response of WOOFER: level in dB from +10 to -40 upward, "
+            "against frequency from 20 to 200 hertz across. VB= 1.50 FT^3 FB=32.0 HZ. Level at "),
+            described)
+        self.assertIn("Rises through -10 dB at 25 hertz and through -3 dB at 33 hertz.", described)
         news = self.driver.find_element(By.ID, "screen-news")
         self.assertEqual(news.get_attribute("aria-live"), "polite")
         self.assertTrue(news.get_attribute("textContent").startswith(
