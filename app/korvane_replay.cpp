@@ -31,7 +31,8 @@ using namespace korvane;
 
 constexpr const char* kUsage =
     "usage: korvane-replay [--keys FILE] [--screen FILE] [--screens FILE]\n"
-    "                      [--image FILE] [--printer FILE] [--printer-fault KIND@N]\n"
+    "                      [--image FILE [--image-size WxH]] [--printer FILE]\n"
+    "                      [--printer-fault KIND@N]\n"
     "                      [--analysis PREFIX [ANALYSIS OPTION VALUE]...]\n"
     "  KIND is paper-out, io-error or timeout; N counts printer bytes from 1.\n"
     "  The key script (FILE, or standard input) may hold up to 64 MB.\n";
@@ -44,6 +45,8 @@ constexpr const char* kHelp =
     "  --screens FILE        the screen at every wait, after a line '--- key' or\n"
     "                        '--- pause N'\n"
     "  --image FILE          the last picture: PNG when FILE ends in .png, else PBM\n"
+    "  --image-size WxH      the picture scaled to W x H as the window shows it, in\n"
+    "                        grey: PNG when FILE ends in .png, else PGM\n"
     "  --printer FILE        every printer byte; without it, the system's print queue\n"
     "  --printer-fault KIND@N  the printer reports KIND at its Nth byte\n"
     "  --analysis PREFIX     the last design's curves from 10 Hz to 1 kHz as\n"
@@ -68,6 +71,8 @@ struct Options {
   std::optional<std::string> keys, screen, screens, image, printer, analysis;
   PrinterStatus fault = PrinterStatus::kReady;
   std::uint64_t faultAt = 0;
+  int imageWidth = 0;  // both above 0 when --image-size asks for the picture scaled
+  int imageHeight = 0;
   AnalysisInputs inputs;
   std::string analysisOption;  // the first analysis option given, which needs --analysis
 };
@@ -113,6 +118,22 @@ void parseFault(const std::string& text, Options& options) {
     throw UsageError{"--printer-fault needs KIND@N with N a whole number from 1"};
   }
   options.faultAt = n;
+}
+
+void parseImageSize(const std::string& text, Options& options) {
+  const char* end = text.data() + text.size();
+  const auto [times, widthError] = std::from_chars(text.data(), end, options.imageWidth);
+  bool good = widthError == std::errc{} && times != end && (*times == 'x' || *times == 'X');
+  if (good) {
+    const auto [stop, heightError] = std::from_chars(times + 1, end, options.imageHeight);
+    good = heightError == std::errc{} && stop == end;
+  }
+  // A bound on the area keeps a mistyped size from asking for gigabytes.
+  constexpr long kMostPixels = 1L << 26;
+  if (!good || options.imageWidth < 1 || options.imageHeight < 1 ||
+      static_cast<long>(options.imageWidth) * options.imageHeight > kMostPixels) {
+    throw UsageError{"--image-size needs WxH, two whole numbers from 1, such as 1280x960"};
+  }
 }
 
 // The whole text as a number with a point: from_chars, which knows no locale, where the C++
@@ -185,6 +206,8 @@ Options parseOptions(int argc, char** argv) {
       options.image = value;
     } else if (name == "--printer") {
       options.printer = value;
+    } else if (name == "--image-size") {
+      parseImageSize(value, options);
     } else if (name == "--printer-fault") {
       parseFault(value, options);
     } else if (name == "--analysis") {
@@ -192,6 +215,9 @@ Options parseOptions(int argc, char** argv) {
     } else if (!parseAnalysisOption(name, value, options)) {
       throw UsageError{"unknown option " + name};
     }
+  }
+  if (options.imageWidth > 0 && !options.image) {
+    throw UsageError{"--image-size belongs to --image FILE"};
   }
   if (!options.analysisOption.empty() && !options.analysis) {
     throw UsageError{options.analysisOption + " belongs to --analysis PREFIX"};
@@ -265,7 +291,13 @@ int run(const Options& options) {
   runProgram(con, disk, state);
   if (file) file->close();
   if (options.screen) writeScreen(frontend.lastShown(), *options.screen);
-  if (options.image && !writeImage(frontend.lastShown().canvas, *options.image)) {
+  const Canvas& picture = frontend.lastShown().canvas;
+  const bool written =
+      !options.image ||
+      (options.imageWidth > 0
+           ? writeScaledImage(picture, options.imageWidth, options.imageHeight, *options.image)
+           : writeImage(picture, *options.image));
+  if (!written) {
     throw std::runtime_error("cannot write image " + *options.image + ": " + std::strerror(errno));
   }
   if (options.screens && !screens.flush()) throw std::runtime_error("cannot write screens file");

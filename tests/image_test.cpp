@@ -1,5 +1,5 @@
-// Pictures of the canvas: exact PBM bytes, PNG pixels decoded back, atomic replacement and the
-// PBM reader used by golden-picture tests.
+// Pictures of the canvas: exact PBM bytes, PNG pixels decoded back, the scaled picture as PGM and
+// PNG, atomic replacement and the PBM reader used by golden-picture tests.
 #include "platform/image/image.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 
 #include "console/canvas.h"
 #include "console/font.h"
+#include "platform/image/scaled_picture.h"
 #include "support/files.h"
 #include "support/pbm.h"
 #include "support/temporary_folder.h"
@@ -196,7 +197,53 @@ TEST_F(ImageTest, ImageKindFollowsTheName) {
   }
 }
 
+// The picture ScaledPicture paints at that size, one grey byte a pixel.
+std::string scaledGreys(const Canvas& canvas, int width, int height) {
+  const ScaledPicture picture(width, height);
+  std::string greys;
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(width));
+  for (int y = 0; y < height; ++y) {
+    picture.paintRow(canvas, y, row.data());
+    for (const std::uint32_t pixel : row) greys += static_cast<char>(pixel & 0xFF);
+  }
+  return greys;
+}
+
+TEST_F(ImageTest, TheScaledPictureIsAGreymapOfTheWindowsPixels) {
+  const Canvas canvas = drawnCanvas();
+  for (const auto& [width, height] : {std::pair{1280, 960}, {640, 480}, {853, 611}}) {
+    SCOPED_TRACE(::testing::Message() << width << " x " << height);
+    ASSERT_TRUE(writeScaledImage(canvas, width, height, path("shot.pgm")));
+    EXPECT_EQ(readFile(path("shot.pgm")), "P5\n" + std::to_string(width) + " " +
+                                              std::to_string(height) + "\n255\n" +
+                                              scaledGreys(canvas, width, height));
+  }
+  errno = 0;
+  EXPECT_FALSE(writeScaledImage(canvas, 0, 480, path("none.pgm")));
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(names(), std::vector<std::string>{"shot.pgm"});
+}
+
 #ifdef KORVANE_HAVE_PNG
+TEST_F(ImageTest, TheScaledPngIsEightBitGreyWithSquarePixelsAndTheWindowsPixels) {
+  const Canvas canvas = drawnCanvas();
+  const std::vector<std::uint8_t> bytes = scaledPngBytes(canvas, 1280, 960);
+  ASSERT_TRUE(writeScaledImage(canvas, 1280, 960, path("shot.png")));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), readFile(path("shot.png")));
+  // Width 1280, height 960, bit depth 8, grey; no pixel shape, so viewers take it as square.
+  EXPECT_EQ(readFile(path("shot.png")).substr(12, 14),
+            std::string("IHDR\0\0\x05\x00\0\0\x03\xC0\x08\x00", 14));
+  EXPECT_EQ(readFile(path("shot.png")).find("pHYs"), std::string::npos);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
+  image.format = PNG_FORMAT_GRAY;
+  std::string pixels(PNG_IMAGE_SIZE(image), '\0');
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+  EXPECT_TRUE(pixels == scaledGreys(canvas, 1280, 960));
+  EXPECT_TRUE(scaledPngBytes(canvas, 1280, 0).empty());
+}
+
 TEST_F(ImageTest, PngIsOneBitGrayWithTheMonitorsPixelShapeAndDecodesToTheCanvasLitWhite) {
   const Canvas canvas = drawnCanvas();
   ASSERT_TRUE(writePng(canvas, path("shot.png")));

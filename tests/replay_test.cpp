@@ -43,6 +43,11 @@ TEST(Replay, UsageErrorsExitWithStatus2AndSaySo) {
       {"", "--analysis d --power inf", "--power needs a number above 0"},
       {"", "--analysis d --ports 1.5", "--ports needs a whole number from 1"},
       {"", "--re 6", "--re belongs to --analysis PREFIX"},
+      {"", "--image-size 640x480", "--image-size belongs to --image FILE"},
+      {"", "--image i.pgm --image-size 640", "--image-size needs WxH"},
+      {"", "--image i.pgm --image-size 0x480", "--image-size needs WxH"},
+      {"", "--image i.pgm --image-size 640x480x2", "--image-size needs WxH"},
+      {"", "--image i.pgm --image-size 100000x100000", "--image-size needs WxH"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -161,6 +166,19 @@ TEST(Replay, ImageIsTheCanvasAsPbm) {
   EXPECT_EQ(image.substr(0, 11), "P4\n640 200\n");
   // Pixel (150, 75), the magnet's top left corner, is lit.
   EXPECT_TRUE(static_cast<unsigned char>(image[11 + 75 * 80 + 150 / 8]) & (0x80 >> (150 % 8)));
+}
+
+TEST(Replay, ImageSizeScalesThePictureAsTheWindowDoes) {
+  ReplayFolder folder;
+  ASSERT_EQ(folder.run("", "--image title.pgm --image-size 1280x960").status, 0);
+  const std::string image = folder.read("title.pgm");
+  const std::string header = "P5\n1280 960\n255\n";
+  ASSERT_EQ(image.size(), header.size() + 1280u * 960u);
+  EXPECT_EQ(image.substr(0, header.size()), header);
+  // Canvas pixel (150, 75), lit, covers the block from (300, 360) to (302, 364.8): its inside is
+  // the window's light grey, the dark corner of the canvas black.
+  EXPECT_EQ(static_cast<unsigned char>(image[header.size() + 362 * 1280 + 301]), 0xEE);
+  EXPECT_EQ(static_cast<unsigned char>(image[header.size()]), 0);
 }
 
 // Item 1's worked example measured and put in the optimum vented box, up to its graph.

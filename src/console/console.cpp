@@ -2,6 +2,7 @@
 #include "console/console.h"
 
 #include <cmath>
+#include <utility>
 
 #include "console/font.h"
 #include "numtext/number_text.h"
@@ -48,6 +49,7 @@ void Console::selectGraphicsScreen() {
   if (screen_ == Screen::kGraphics) return;
   screen_ = Screen::kGraphics;
   display_.textMode = false;
+  display_.graph.reset();
   display_.canvas.clear();
   row_ = column_ = 1;
 }
@@ -56,11 +58,13 @@ void Console::selectTextScreen() {
   if (screen_ == Screen::kText) return;
   screen_ = Screen::kText;
   display_.textMode = true;
+  display_.graph.reset();
   display_.textRows.fill(std::string(kGridColumns, ' '));
   row_ = column_ = 1;
 }
 
 void Console::clearScreen() {
+  display_.graph.reset();
   if (display_.textMode) {
     const int last = legendOn_ ? kGridRows - 1 : kGridRows;
     for (int r = 0; r < last; ++r) display_.textRows[r].assign(kGridColumns, ' ');
@@ -113,6 +117,7 @@ void Console::endLine() {
     display_.textRows[kGridRows - 2].assign(kGridColumns, ' ');
   } else {
     display_.canvas.scrollUp();
+    display_.graph.reset();
   }
 }
 
@@ -196,6 +201,10 @@ void Console::drawLine(double x1, double y1, double x2, double y2) {
 
 void Console::drawBox(double x1, double y1, double x2, double y2) {
   display_.canvas.drawBox(x1, y1, x2, y2);
+}
+
+void Console::noteGraph(ShownGraph graph) {
+  display_.graph = std::move(graph);
 }
 
 void Console::printText(std::string_view text) {

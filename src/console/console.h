@@ -38,6 +38,9 @@ class Console {
 
   void drawLine(double x1, double y1, double x2, double y2);
   void drawBox(double x1, double y1, double x2, double y2);
+  // Called by a graph once it is drawn: what it drew, kept in the display until the screen is
+  // cleared, another screen is selected or the canvas scrolls. Draws nothing.
+  void noteGraph(ShownGraph graph);
 
   // Bytes outside 32..126 print as blanks. Throw Failure 27, 57 or 24 when the printer reports a
   // fault.

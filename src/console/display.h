@@ -2,16 +2,34 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/canvas.h"
 
 namespace korvane {
 
+// One point of a curve as a graph drew it.
+struct CurvePoint {
+  double freqHz = 0;
+  double levelDb = 0;
+};
+
+// What the graph on show drew, in the graph's own numbers rather than its pixels, so that a front
+// end can put it into words (the page's screen reader). The graph notes it once it is drawn; it
+// goes with the screen it was drawn on.
+struct ShownGraph {
+  std::vector<CurvePoint> points;  // the drawn points, frequency rising
+  double floorDb = 0;              // the lowest level the axis shows: a point there was cut
+  double ceilingDb = 0;            // the highest
+};
+
 struct Display {
   bool textMode = false;  // the plain text screen is shown instead of the canvas
   Canvas canvas;
   std::array<std::string, kGridRows> textRows;  // 80 characters each, used in text mode
+  std::optional<ShownGraph> graph;              // while the canvas shows a graph as it was drawn
 
   Display() { textRows.fill(std::string(kGridColumns, ' ')); }
 };

@@ -70,6 +70,16 @@ void drawCurve(Console& con, DesignState& state) {
   }
 }
 
+// The table's points as the curve joins them, for a front end that tells the curve in words.
+ShownGraph shownCurve(const DesignState& state) {
+  ShownGraph graph;
+  graph.floorDb = kResponseFloorDb;
+  graph.ceilingDb = kResponseCeilingDb;
+  for (int f = kFirstResponseHz; f <= kLastResponseHz; f += kResponseStepHz)
+    graph.points.push_back({static_cast<double>(f), state.responseDb[f]});
+  return graph;
+}
+
 }  // namespace
 
 double graphX(double graphFreqScale, double freqHz) {
@@ -95,6 +105,7 @@ void responseGraph(Console& con, DesignState& state) {
   if (state.designKind == "PORTED") {
     writeLineAt(con, 23, 56, "FB=" + formatMasked("##.#", state.boxTuning) + " HZ.");
   }
+  con.noteGraph(shownCurve(state));
   state.keyPress = con.waitKey();
 }
 

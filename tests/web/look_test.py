@@ -3,6 +3,7 @@
 640 x 200 pixels against korvane-replay's picture for the same keys, at several window sizes;
 every printable character typed by real key events; a whole design by touch taps in a phone's
 emulation; and the screen's rows as the browser's accessibility tree gives them to a reader."""
+import base64
 import os
 import sys
 import unittest
@@ -24,6 +25,22 @@ PRINTABLE = "".join(chr(code) for code in range(32, 127))
 TAPS = ["<Enter>", "2", "Keyboard", "<Enter>", "9", "<Bksp>", ".", "4", "<Enter>", "7", "7",
         "<Esc>", "2", "<Enter>", "3", "0", "<Enter>", "N", "N", "Y"]
 TAPPED_NAME = "WOOFER"
+# The displayed canvas's grey levels (its red, which green and blue equal), base64, with its size.
+READ_LEVELS = """
+const canvas = document.getElementById('screen');
+const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+const levels = new Uint8Array(canvas.width * canvas.height);
+let grey = true;
+for (let i = 0; i < levels.length; ++i) {
+  levels[i] = data[i * 4];
+  grey = grey && data[i * 4 + 1] === levels[i] && data[i * 4 + 2] === levels[i] &&
+         data[i * 4 + 3] === 255;
+}
+let text = '';
+for (let i = 0; i < levels.length; i += 8192) {
+  text += String.fromCharCode(...levels.subarray(i, i + 8192));
+}
+return [canvas.width, canvas.height, grey, btoa(text)];"""
 TAPPED = "<Enter>2WOOFER<Enter>9<Bksp>.4<Enter>77<Esc>2<Enter>30<Enter>NNY"
 DESIGN = " 2WOOFER\n0.4\n2\n30\nnny "  # item 2 drawn, and back to the menu
 # Keeps every text the screen's live region is given, in window.said.
@@ -66,6 +83,53 @@ class LookTest(PageCase):
                     self.assertGreaterEqual(shown_width * shown_height,
                                             share * page_width * page_height)
                     self.assertAlmostEqual(shown_width / shown_height, 4 / 3, delta=0.01)
+
+    def test_the_displayed_canvas_is_the_windows_scaling_of_the_picture(self):
+        # A whole multiple down, a stretch by less than two across, a fractional pixel ratio.
+        for width, height, ratio in [(800, 600, 1), (1280, 800, 1), (1024, 768, 1.5)]:
+            with self.subTest(size=(width, height, ratio)):
+                self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": height, "deviceScaleFactor": ratio,
+                    "mobile": False})
+                self.open()
+                self.type(GRAPH)
+                shown_width, shown_height, grey, levels = self.driver.execute_script(READ_LEVELS)
+                self.assertTrue(grey)
+                expected = replay(typed(GRAPH), self.folder.name, "pgm",
+                                  size=(shown_width, shown_height))["pgm"]
+                header = f"P5\n{shown_width} {shown_height}\n255\n".encode()
+                self.assertEqual(expected[:len(header)], header)
+                shown = base64.b64decode(levels)
+                wrong = sum(a != b for a, b in zip(shown, expected[len(header):]))
+                self.assertEqual(len(shown), shown_width * shown_height)
+                self.assertEqual(wrong, 0, f"{wrong} pixels differ at {shown_width} x "
+                                 f"{shown_height}")
+
+    def character_cell(self):
+        _, _, width, height, _, _ = self.picture_box()
+        return width / 80, height / 25
+
+    def test_on_a_landscape_phone_fill_gives_a_larger_cell_and_is_remembered(self):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                    {"enabled": True, "maxTouchPoints": 5})
+        self.open()
+        fill = self.driver.find_element(By.ID, "fill")
+        self.assertEqual(fill.get_attribute("aria-pressed"), "false")
+        fitted = self.character_cell()
+        self.driver.execute_script("arguments[0].click()", fill)
+        self.browser.wait(lambda: self.character_cell() != fitted)
+        filled = self.character_cell()
+        self.assertGreater(filled[0] * filled[1], 1.5 * fitted[0] * fitted[1])
+        self.assertGreaterEqual(filled[1], fitted[1])
+        self.type(GRAPH)
+        self.assert_shows(typed(GRAPH))
+        # This device keeps the choice.
+        self.open()
+        self.assertEqual(self.driver.find_element(By.ID, "fill").get_attribute("aria-pressed"),
+                         "true")
+        self.assertEqual(self.character_cell(), filled)
 
     def test_every_printable_character_types_what_the_runner_shows(self):
         self.open()
@@ -236,9 +300,13 @@ class LookTest(PageCase):
                 for row in rows:
                     self.assertIn(row, texts[at:], texts)
                     at = texts.index(row, at) + 1
-        self.assertIn("Graph of the predicted bass response of WOOFER: level in dB from +10 to "
-                      "-40 upward, against frequency from 20 to 200 hertz across. VB= 1.50 FT^3 "
-                      "FB=32.0 HZ.", self.accessible_texts())
+        described = self.driver.find_element(By.ID, "screen-graph").get_attribute("textContent")
+        self.assertIn(described, self.accessible_texts())
+        self.assertTrue(described.startswith(
+            "Graph of the predicted bass response of WOOFER: level in dB from +10 to -40 upward, "
+            "against frequency from 20 to 200 hertz across. VB= 1.50 FT^3 FB=32.0 HZ. Level at "),
+            described)
+        self.assertIn("Rises through -10 dB at 25 hertz and through -3 dB at 33 hertz.", described)
         news = self.driver.find_element(By.ID, "screen-news")
         self.assertEqual(news.get_attribute("aria-live"), "polite")
         self.assertTrue(news.get_attribute("textContent").startswith(

@@ -14,6 +14,7 @@ from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from page_case import MEASURED, PageCase  # noqa: E402
+from pictures import grey_png  # noqa: E402
 from replay import replay, typed  # noqa: E402
 
 WOOFER = b"WOOFER\r\n 32.5 \r\n .35 \r\n 4.2 \r\n"
@@ -51,6 +52,22 @@ class PageTest(PageCase):
             "const c = document.getElementById('screen');"
             "return [c.height, c.getBoundingClientRect().height * devicePixelRatio];")
         self.assertAlmostEqual(shown, height, delta=0.01)
+
+    def test_the_4_3_picture_is_the_windows_scaled_picture_beside_the_exact_screen(self):
+        self.type(VENTED)
+        self.driver.find_element(By.ID, "save-picture").click()
+        width, height, chunks, pixels = grey_png(self.browser.downloaded("SCREEN01-4X3.PNG"))
+        # The screen at 4:3 in square pixels: no pixel shape for a viewer to honour or ignore.
+        self.assertEqual((width, height), (1280, 960))
+        self.assertNotIn("pHYs", chunks)
+        scaled = replay(typed(VENTED), self.folder.name, "pgm", "printer",
+                        size=(1280, 960))["pgm"]
+        header = b"P5\n1280 960\n255\n"
+        self.assertEqual(scaled[:len(header)], header)
+        self.assertTrue(pixels == scaled[len(header):])
+        self.driver.find_element(By.ID, "save-screen").click()
+        self.assertEqual(self.browser.downloaded("SCREEN02.PNG"),
+                         replay(typed(VENTED), self.folder.name, "png", "printer")["png"])
 
     def test_editing_keys_and_the_keypad_type_what_the_key_script_names(self):
         # Each key as the browser delivers it, beside its name in korvane-replay's key script.

@@ -10,6 +10,7 @@ REPLAY = os.environ.get("KORVANE_REPLAY", os.path.join(ROOT, "build", "app", "ko
 # Each output by its name here: the option that asks for it, the file it is written to, and
 # whether it is text.
 OUTPUTS = {"png": ("--image", "screen.png", False), "pbm": ("--image", "screen.pbm", False),
+           "pgm": ("--image", "screen.pgm", False),
            "screen": ("--screen", "screen.txt", True),
            "screens": ("--screens", "screens.txt", True),
            "printer": ("--printer", "printer", False)}
@@ -20,9 +21,10 @@ def typed(keys):
     return keys.replace("<", "<lt>")
 
 
-def replay(script, folder, *outputs):
+def replay(script, folder, *outputs, size=None):
     """Runs the native korvane-replay in folder on the key script (in its own notation) and
-    returns each output asked for by its name: "png" or "pbm" (the last screen's picture) and
+    returns each output asked for by its name: "png" or "pbm" (the last screen's picture; with
+    size, (width, height), "png" or "pgm" scaled to it as the window scales) and
     "printer" as bytes, "screen" (the last screen) and "screens" (every wait's) as text. The
     script and the outputs are kept outside folder, which holds only what the program wrote."""
     with tempfile.TemporaryDirectory(prefix="korvane-replay-") as kept:
@@ -33,6 +35,8 @@ def replay(script, folder, *outputs):
         for name in outputs:
             option, file_name, _ = OUTPUTS[name]
             command += [option, os.path.join(kept, file_name)]
+        if size is not None:
+            command += ["--image-size", f"{size[0]}x{size[1]}"]
         subprocess.run(command, cwd=folder, check=True)
         result = {}
         for name in outputs:

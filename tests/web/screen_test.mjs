@@ -1,4 +1,5 @@
-// The picture's size on the page (screen.js): the largest 4:3 picture that fits the room.
+// The picture's size on the page (screen.js): the largest 4:3 picture that fits the room, or with
+// fill the room itself.
 import assert from 'node:assert/strict';
 import test from 'node:test';
 
@@ -30,5 +31,11 @@ test('in any room the picture fits, fills one side and keeps 4:3 within rounding
       assert.ok(width === roomWidth || height === roomHeight, room);
       assert.ok(Math.abs(width * 3 - height * 4) <= 2, room);
     }
+  }
+});
+
+test('with fill the picture takes the whole room, whatever its shape', () => {
+  for (const [width, height] of [[844, 390], [390, 844], [1280, 800], [1, 1]]) {
+    assert.deepEqual(fitPicture(width, height, true), { width, height }, `${width} x ${height}`);
   }
 });

@@ -427,6 +427,24 @@ class SiteTest(unittest.TestCase):
         self.assertEqual(self.driver.execute_script(
             "return getComputedStyle(document.body).fontFamily"), "sans-serif")
 
+    def test_the_guides_pictures_show_at_4_3_in_a_wide_and_a_narrow_window(self):
+        server = self.serve()
+        for width in (1280, 400):
+            with self.subTest(width=width):
+                self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": 800, "deviceScaleFactor": 1, "mobile": False})
+                self.driver.get(server.address + "guide.html")
+                self.browser.wait(lambda: self.driver.execute_script(
+                    "return [...document.images].every((image) => image.complete)"))
+                boxes = self.driver.execute_script(
+                    "return [...document.images].map((image) => {"
+                    "  const box = image.getBoundingClientRect();"
+                    "  return [box.width, box.height]; })")
+                self.assertEqual(len(boxes), 3)
+                for shown_width, shown_height in boxes:
+                    self.assertLessEqual(shown_width, min(640, width))
+                    self.assertAlmostEqual(shown_width / shown_height, 4 / 3, delta=0.01)
+
     def test_opened_as_a_file_the_page_says_it_must_be_served(self):
         self.as_file = True
         self.driver.get("file://" + os.path.join(SITE, "index.html"))

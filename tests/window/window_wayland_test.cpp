@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/image/scaled_picture.h"
 #include "platform/window/window_fit.h"
-#include "platform/window/window_scale.h"
 #include "support/child_process.h"
 #include "support/pbm.h"
 #include "support/replay.h"

@@ -1,4 +1,5 @@
-// Pictures of the canvas: PBM (P4) always, PNG where libpng is built in.
+// Pictures of the canvas: PBM (P4) always, PNG where libpng is built in; and the canvas scaled
+// as the window scales it, as PGM (P5) or an 8-bit grey PNG.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,19 @@ std::vector<std::uint8_t> pngBytes(const Canvas& canvas);
 // Writes the bytes pngBytes gives as the file, replaced atomically like writePbm; false with errno
 // set on failure (EIO when libpng refuses, ENOMEM when memory runs out).
 bool writePng(const Canvas& canvas, const std::string& path);
+
+// The canvas scaled to width x height as the window shows it (ScaledPicture: lit pixels light
+// grey on black), as an 8-bit grayscale PNG with square pixels, which any viewer shows at the
+// shape it is: 1280 x 960 is the 4:3 screen. For the page's 4:3 screenshots and korvane-replay.
+// Blocks on nothing; throws nothing; empty when a size is below 1, libpng refuses or memory
+// runs out.
+std::vector<std::uint8_t> scaledPngBytes(const Canvas& canvas, int width, int height);
 #endif
+
+// Writes the canvas scaled to width x height as scaledPngBytes does: a PNG when the name ends in
+// ".png" and PNG is built in, otherwise a binary PGM (P5, grey levels 0 to 255), replaced
+// atomically like writePbm. False with errno set on failure (EINVAL for a size below 1).
+bool writeScaledImage(const Canvas& canvas, int width, int height, const std::string& path);
 
 // Writes a PNG when the name ends in ".png" (any case) and PNG is built in, otherwise a PBM.
 // Same contract as the writer it picks.

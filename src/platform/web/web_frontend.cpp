@@ -38,11 +38,12 @@ EM_ASYNC_JS(void, korvane_await_key, (), { await Module.korvanePage.awaitKey(); 
 EM_ASYNC_JS(void, korvane_await_milliseconds, (double milliseconds),
             { await Module.korvanePage.awaitMilliseconds(milliseconds); });
 
-// Whether the user asked for a screenshot since the last call.
-EM_JS(int, korvane_screenshot_asked, (), { return Module.korvanePage.screenshotAsked() ? 1 : 0; });
+// Which screenshot the user asked for since the last call: 0 none, 1 the exact picture, 2 the
+// picture at 4:3.
+EM_JS(int, korvane_screenshot_asked, (), { return Module.korvanePage.screenshotAsked(); });
 // The page downloads the PNG; it copies the bytes before this returns.
-EM_JS(void, korvane_screenshot_saved, (const unsigned char* bytes, int size),
-      { Module.korvanePage.screenshotSaved(HEAPU8.slice(bytes, bytes + size)); });
+EM_JS(void, korvane_screenshot_saved, (const unsigned char* bytes, int size, int fourThree),
+      { Module.korvanePage.screenshotSaved(HEAPU8.slice(bytes, bytes + size), fourThree); });
 
 EM_JS(void, korvane_show_ended, (), { Module.korvanePage.ended(); });
 
@@ -95,14 +96,19 @@ void WebFrontend::restore() {
 }
 
 void WebFrontend::saveScreenIfAsked() const {
-  if (!korvane_screenshot_asked() || shown_ == nullptr) return;
-  // The PNG korvane-replay --image writes.
-  const std::vector<std::uint8_t> png = pngBytes(pictureOf(*shown_));
+  const int asked = korvane_screenshot_asked();
+  if (asked == 0 || shown_ == nullptr) return;
+  // The PNG korvane-replay --image writes, or with --image-size 1280x960: the 4:3 screen in
+  // square pixels, which a viewer that ignores the exact picture's pixel shape shows right.
+  constexpr int kFourThree = 2, kWidth = 1280, kHeight = 960;
+  const Canvas picture = pictureOf(*shown_);
+  const std::vector<std::uint8_t> png =
+      asked == kFourThree ? scaledPngBytes(picture, kWidth, kHeight) : pngBytes(picture);
   if (png.empty()) {
     std::fprintf(stderr, "korvane: the screenshot could not be made\n");
     return;
   }
-  korvane_screenshot_saved(png.data(), static_cast<int>(png.size()));
+  korvane_screenshot_saved(png.data(), static_cast<int>(png.size()), asked == kFourThree ? 1 : 0);
 }
 
 }  // namespace korvane

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "console/display.h"
+#include "platform/image/scaled_picture.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/sdl_library.h"
 #include "platform/window/window_fit.h"
 #include "platform/window/window_keys.h"
-#include "platform/window/window_scale.h"
 #ifdef KORVANE_HAVE_X_ERRORS
 #include "platform/window/x_errors.h"
 #endif

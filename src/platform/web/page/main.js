@@ -18,7 +18,7 @@ import * as touch from './touch.js';
 
 const byId = (id) => document.getElementById(id);
 const canvas = byId('screen');
-screen.init({ canvas, stage: byId('stage') });
+screen.init({ canvas, stage: byId('stage'), fill: byId('fill') });
 reader.init({ rows: byId('screen-text'), graph: byId('screen-graph'), news: byId('screen-news') });
 const page = pageInterface.init({ ended: byId('ended'), restart: byId('restart') });
 
@@ -63,7 +63,8 @@ touch.init({ strip: byId('touch-keys'), toggle: byId('touch-toggle'),
              screen: canvas }, keyboard.press, reader.anyKeyWanted);
 
 byId('fullscreen').addEventListener('click', toggleFullScreen);
-byId('save-screen').addEventListener('click', page.askScreenshot);
+byId('save-screen').addEventListener('click', () => page.askScreenshot());
+byId('save-picture').addEventListener('click', () => page.askScreenshot(true));
 byId('restart').addEventListener('click', () => location.reload());
 
 // Where the panel is below the picture, the focus coming into it from the screen brings its top

@@ -8,13 +8,14 @@ import { showRows } from './reader.js';
 import { clearScreen, showPicture } from './screen.js';
 
 // Makes the interface, and what the rest of the page uses to reach the program: typed(bytes)
-// queues a key text, askScreenshot() asks for the picture on show, stopped(why) says that the
+// queues a key text, askScreenshot(fourThree) asks for the picture on show (at 4:3 in square
+// pixels when fourThree, else the exact 640 x 200 one), stopped(why) says that the
 // program stopped on a fault (its loading failed, or it aborted). {ended} is what the page shows
 // once the program has ended or stopped, {restart} its button. Called once.
 export function init({ ended, restart }) {
   const keys = [];  // key texts not yet taken by the program, each a Uint8Array of 1 or 2 bytes
   let wake = null;  // resolves the program's wait
-  let screenshot = false;  // a screenshot was asked for and not yet saved
+  let screenshot = 0;  // asked for and not yet saved: 0 none, 1 the exact picture, 2 at 4:3
 
   function wakeProgram() {
     if (wake) wake();
@@ -71,14 +72,16 @@ export function init({ ended, restart }) {
       setState('busy');
     },
 
-    // True once after each request for a screenshot; never blocks.
+    // Once after each request for a screenshot, which was asked for: 1 the exact picture, 2 the
+    // one at 4:3; otherwise 0. Never blocks.
     screenshotAsked: () => {
       const asked = screenshot;
-      screenshot = false;
+      screenshot = 0;
       return asked;
     },
-    // Downloads the PNG (a Uint8Array the page keeps) as SCREENnn.PNG.
-    screenshotSaved: (png) => saveScreenshot(png),
+    // Downloads the PNG (a Uint8Array the page keeps) as SCREENnn.PNG, or SCREENnn-4X3.PNG when
+    // fourThree (1 for the picture at 4:3, else 0).
+    screenshotSaved: (png, fourThree) => saveScreenshot(png, fourThree),
 
     // Keeps a printed report (a Uint8Array of printer bytes, kept) and lists it as REPORTnn.TXT;
     // never blocks the program.
@@ -113,9 +116,9 @@ export function init({ ended, restart }) {
       keys.push(bytes);
       wakeProgram();
     },
-    askScreenshot() {
+    askScreenshot(fourThree = false) {
       if (pageState() === 'ended') return;
-      screenshot = true;
+      screenshot = fourThree ? 2 : 1;
       wakeProgram();
     },
     stopped: (why) => end(String(why)),

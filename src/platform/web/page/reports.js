@@ -90,14 +90,15 @@ export async function init(pageElements) {
   });
 }
 
-// Downloads a screenshot's PNG as SCREENnn.PNG, numbered on from the last one ever saved here,
-// so that a browser never has to rename or overwrite an earlier one.
-export async function saveScreenshot(png) {
+// Downloads a screenshot's PNG as SCREENnn.PNG, or SCREENnn-4X3.PNG for the picture at 4:3,
+// numbered on from the last one ever saved here, so that a browser never has to rename or
+// overwrite an earlier one.
+export async function saveScreenshot(png, fourThree = false) {
   try {
     lastScreen = await storage.nextScreenNumber();
   } catch (error) {
     console.error('korvane: the screenshot could not be counted:', error);
     lastScreen += 1;
   }
-  download(png, 'SCREEN' + twoDigits(lastScreen) + '.PNG', 'image/png');
+  download(png, 'SCREEN' + twoDigits(lastScreen) + (fourThree ? '-4X3' : '') + '.PNG', 'image/png');
 }

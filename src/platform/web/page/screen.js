@@ -1,32 +1,33 @@
-// The program's 640 x 200 one-bit picture on the page's canvas, each canvas row the same whole
-// number of device pixels high and the whole at the 4:3 shape of the screen it was made for.
+// The program's 640 x 200 one-bit picture on the page's canvas, scaled by the window's own rule
+// to the 4:3 shape of the screen it was made for, or, with "Fill" chosen, to the whole room.
+import { paintScaled } from './scale.js';
 
-const kWidth = 640;
-const kHeight = 200;
+const kFillSetting = 'korvane-fill';  // the device's choice, kept in localStorage
 
 let canvas = null;  // the page's, as large as the room allows
 let stage = null;  // the room it has
-let source = null;  // the 640 x 200 picture itself
-let middle = null;  // the picture at whole multiples of its pixels
-let picture = null;
-let pixels = null;
+let bits = null;  // the 640 x 200 picture on show, kept to paint again at a new size
+let picture = null;  // the canvas's pixels, kept while its size stays
+let fill = false;  // the picture takes the whole room, its pixels no longer 4:3
 let titleShown = false;
 
-// The largest 4:3 picture that fits a room of this many device pixels: {width, height}.
-export function fitPicture(roomWidth, roomHeight) {
+// The largest 4:3 picture that fits a room of this many device pixels: {width, height}; with
+// fill, the whole room.
+export function fitPicture(roomWidth, roomHeight, fillRoom = false) {
+  if (fillRoom) return { width: roomWidth, height: roomHeight };
   if (roomWidth * 3 > roomHeight * 4) {
     return { width: Math.min(roomWidth, Math.floor((roomHeight * 4 + 1) / 3)), height: roomHeight };
   }
   return { width: roomWidth, height: Math.min(roomHeight, Math.floor((roomWidth * 3 + 2) / 4)) };
 }
 
-// As the window draws it, in two steps: whole multiples of the picture's pixels first (each pixel
-// the same block of device pixels), then one smooth stretch by less than two to fill the room at
-// 4:3, so every row of the picture is equally thick at any size.
+// As the window draws it: each device pixel mixes the picture's pixels its span covers, so every
+// row of the picture is equally thick at any size (scale.js).
 function paint() {
+  if (bits === null) return;
   const ratio = window.devicePixelRatio || 1;
   const room = fitPicture(Math.floor(stage.clientWidth * ratio),
-                          Math.floor(stage.clientHeight * ratio));
+                          Math.floor(stage.clientHeight * ratio), fill);
   const width = Math.max(1, room.width);
   const height = Math.max(1, room.height);
   if (canvas.width !== width || canvas.height !== height) {
@@ -35,37 +36,17 @@ function paint() {
     canvas.style.width = width / ratio + 'px';
     canvas.style.height = height / ratio + 'px';
   }
-  const across = Math.max(1, Math.floor(width / kWidth));
-  const down = Math.max(1, Math.floor(height / kHeight));
-  if (middle.width !== kWidth * across || middle.height !== kHeight * down) {
-    middle.width = kWidth * across;
-    middle.height = kHeight * down;
+  if (picture === null || picture.width !== width || picture.height !== height) {
+    picture = new ImageData(width, height);
   }
-  const step = middle.getContext('2d');
-  step.imageSmoothingEnabled = false;
-  step.drawImage(source, 0, 0, middle.width, middle.height);
-  const context = canvas.getContext('2d');
-  // Bilinear, as the window's: by less than two, every pixel keeps more than half its own
-  // colour at its middle, so nothing is lost.
-  context.imageSmoothingEnabled = true;
-  context.imageSmoothingQuality = 'low';
-  context.drawImage(middle, 0, 0, width, height);
+  paintScaled(bits, width, height, new Uint32Array(picture.data.buffer));
+  canvas.getContext('2d').putImageData(picture, 0, 0);
 }
 
 // Draws the picture: its 640 x 200 bits, a row of 80 bytes after another, lit pixels set. The
 // first picture marks the moment the title is on show (performance mark korvane-title).
-export function showPicture(bits) {
-  // Most of a screen is dark: all of it is darkened at once and only the bytes with a pixel lit
-  // are gone through, so the first picture is quick while the browser still interprets this loop.
-  pixels.fill(0xff000000);
-  for (let i = 0; i < bits.length; ++i) {
-    const byte = bits[i];
-    if (byte === 0) continue;
-    for (let bit = 0; bit < 8; ++bit) {
-      if (byte & (0x80 >> bit)) pixels[i * 8 + bit] = 0xffffffff;
-    }
-  }
-  source.getContext('2d').putImageData(picture, 0, 0);
+export function showPicture(shown) {
+  bits = Uint8Array.from(shown);
   paint();
   if (!titleShown) {
     titleShown = true;
@@ -75,18 +56,37 @@ export function showPicture(bits) {
 
 // Blanks the screen once the program has ended.
 export function clearScreen() {
+  bits = null;
   canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
 }
 
-// Draws on {canvas} within {stage}, the room it has, and again whenever that room changes size.
+// The device's choice of fill, where the browser keeps settings for the page.
+function storedFill() {
+  try {
+    return localStorage.getItem(kFillSetting) === 'on';
+  } catch {
+    return false;
+  }
+}
+
+function chooseFill(on, toggle) {
+  fill = on;
+  toggle.setAttribute('aria-pressed', String(on));
+  try {
+    localStorage.setItem(kFillSetting, on ? 'on' : 'off');
+  } catch {
+    // A browser that keeps nothing for the page still fills for this visit.
+  }
+  paint();
+}
+
+// Draws on {canvas} within {stage}, the room it has, and again whenever that room changes size;
+// {fill} switches between the 4:3 picture and the whole room, as last chosen on this device.
 // Called once, before the first picture.
 export function init(elements) {
   ({ canvas, stage } = elements);
-  source = document.createElement('canvas');
-  source.width = kWidth;
-  source.height = kHeight;
-  middle = document.createElement('canvas');
-  picture = new ImageData(kWidth, kHeight);
-  pixels = new Uint32Array(picture.data.buffer);
+  fill = storedFill();
+  elements.fill.setAttribute('aria-pressed', String(fill));
+  elements.fill.addEventListener('click', () => chooseFill(!fill, elements.fill));
   new ResizeObserver(paint).observe(stage);
 }

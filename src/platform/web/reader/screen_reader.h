@@ -14,8 +14,10 @@ struct ReaderScreen {
   // Each row's characters; a cell that holds no one glyph (a line of a drawing, the input mark)
   // is a blank, and trailing blanks are cut.
   std::array<std::string, kGridRows> rows;
-  // For the response graph, what it shows: its axes and the labels written on it (the driver's
-  // name, the box volume and tuning); empty for any other screen.
+  // For the response graph, what it shows: its axes, the labels written on it (the driver's name,
+  // the box volume and tuning) and, from the points it drew, the level at each labelled
+  // frequency, where it crosses -3 and -10 dB, its peak above 0 dB and where it was cut at the
+  // axis's bounds; empty for any other screen.
   std::string graph;
   bool operator==(const ReaderScreen&) const = default;
 };

@@ -1,6 +1,7 @@
-// The window's sharp scaling: which canvas pixels each screen pixel mixes, every canvas row the
-// same share of the screen at any height, and the rows painted light grey on black.
-#include "platform/window/window_scale.h"
+// The sharp scaling the window and the page's pictures use: which canvas pixels each screen pixel
+// mixes, every canvas row the same share of the screen at any height, and the rows painted light
+// grey on black.
+#include "platform/image/scaled_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 namespace korvane {
 namespace {
 
-TEST(WindowScale, EachScreenPixelMixesTheCanvasPixelsItCovers) {
+TEST(ScaledPicture, EachScreenPixelMixesTheCanvasPixelsItCovers) {
   const struct {
     int canvas, output;
     std::vector<ScaleTap> taps;
@@ -33,7 +34,7 @@ TEST(WindowScale, EachScreenPixelMixesTheCanvasPixelsItCovers) {
   }
 }
 
-TEST(WindowScale, EveryCanvasRowTakesTheSameShareOfTheScreen) {
+TEST(ScaledPicture, EveryCanvasRowTakesTheSameShareOfTheScreen) {
   // Heights of the picture from the smallest window to full screen: 1.6, 2.4, 2.5, 3.75, 5 and
   // 5.4 screen rows a canvas row.
   for (int height : {320, 480, 500, 750, 1000, 1080}) {
@@ -49,7 +50,7 @@ TEST(WindowScale, EveryCanvasRowTakesTheSameShareOfTheScreen) {
   }
 }
 
-TEST(WindowScale, PaintsALitRowAsThickAsItsShareInLightGrey) {
+TEST(ScaledPicture, PaintsALitRowAsThickAsItsShareInLightGrey) {
   Canvas canvas;
   canvas.drawLine(0, 100, 639, 100);  // a horizontal line one canvas row thick
   const ScaledPicture picture(640, 480);
@@ -73,7 +74,7 @@ TEST(WindowScale, PaintsALitRowAsThickAsItsShareInLightGrey) {
             (std::vector<std::uint32_t>{0, 0xEE, 0xEE, 95, 0}));
 }
 
-TEST(WindowScale, RowsThatRepeatTheRowAbovePaintTheSame) {
+TEST(ScaledPicture, RowsThatRepeatTheRowAbovePaintTheSame) {
   Canvas canvas;
   canvas.drawLine(0, 0, 639, 199);  // every canvas row different
   canvas.drawLine(0, 199, 639, 0);

@@ -1,5 +1,5 @@
-// The canvas scaled to the window's picture, one output row at a time, straight into the window's
-// own pixels: sharp scaling without a full-size picture of its own in between.
+// The canvas scaled to a picture of any size, one output row at a time: how the window paints
+// straight into its own pixels, and the page's 4:3 screenshots and korvane-replay's scaled image.
 #pragma once
 
 #include <cstdint>

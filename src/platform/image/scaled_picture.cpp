@@ -1,5 +1,5 @@
 // Sharp scaling of the canvas, one output row at a time.
-#include "platform/window/window_scale.h"
+#include "platform/image/scaled_picture.h"
 
 #include <algorithm>
 #include <cstdint>
