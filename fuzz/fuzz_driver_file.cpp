@@ -27,14 +27,15 @@ using namespace korvane;
 using fuzz::require;
 
 // Runs a driver file dialogue with the file name typed; the failure code, if any.
-std::optional<std::int16_t> runDialogue(void (*dialogue)(Console&, DesignState&),
+std::optional<std::int16_t> runDialogue(void (*dialogue)(Console&, Disk&, DesignState&),
                                         const std::string& name, DesignState& state) {
   HeadlessFrontend frontend(name + ordinaryKey(13));
   testing::MemoryPrinter printer;
   Console con(frontend, printer);
+  PosixDisk disk;
   con.selectGraphicsScreen();
   try {
-    dialogue(con, state);
+    dialogue(con, disk, state);
   } catch (const Failure& failure) {
     return failure.code;
   }
