@@ -3,6 +3,7 @@
 // that does anything when loaded. Nothing here runs between keys: every wait is a promise that a
 // key, a timer or a button resolves.
 import createKorvane from './korvane.js';
+import * as analysisPanel from './analysis_panel.js';
 import * as disk from './disk.js';
 import * as fileList from './file_list.js';
 import * as keys from './keys.js';
@@ -63,9 +64,17 @@ byId('save-screen').addEventListener('click', () => {
 byId('restart').addEventListener('click', () => location.reload());
 byId('help').addEventListener('toggle', () => canvas.focus());
 
+analysisPanel.init({ section: byId('analysis'), design: byId('analysis-design'),
+                     units: byId('analysis-units'), form: byId('analysis-inputs'),
+                     port: byId('analysis-port'), problem: byId('analysis-problem'),
+                     figures: byId('analysis-figures'), plots: byId('analysis-plots'),
+                     pin: byId('analysis-pin'), pins: byId('analysis-pins'),
+                     exports: byId('analysis-exports') });
+
 offline.init({ update: byId('update'), reload: byId('update-reload') });
 createKorvane({ korvanePage: page.program, onAbort: page.stopped }).then((program) => {
   keyboard.connect(program);
+  analysisPanel.connect(program);
   canvas.focus();
 }, page.stopped);
 canvas.focus();
