@@ -215,10 +215,11 @@ function plotSection(plot, shownResults) {
   svg.addEventListener('pointermove', atPointer);
   svg.addEventListener('pointerdown', atPointer);
   svg.addEventListener('keydown', (event) => {
-    const steps = { ArrowLeft: -1, ArrowRight: 1, Home: -freqHz.length, End: freqHz.length };
-    if (!(event.key in steps)) return;
-    const from = index === null ? Math.floor(freqHz.length / 2) - steps[event.key] : index;
-    read(Math.min(freqHz.length - 1, Math.max(0, from + steps[event.key])));
+    const last = freqHz.length - 1;
+    const from = index === null ? Math.floor(last / 2) : index;
+    const to = { ArrowLeft: from - 1, ArrowRight: from + 1, Home: 0, End: last }[event.key];
+    if (to === undefined) return;
+    read(Math.min(last, Math.max(0, to)));
     event.preventDefault();
   });
   section.append(caption, svg, readout, tableDetails(plot, unit, withCurve));
@@ -270,6 +271,7 @@ function listPins() {
     unpin.addEventListener('click', () => {
       pinned = pinned.filter((pin) => pin.letter !== letter);
       draw();
+      elements.screen.focus();
     });
     item.append(name, unpin);
     return item;
@@ -356,8 +358,8 @@ export function connect(program) {
 // {section} is the Analysis section, hidden until a design comes; {design} names the design,
 // {units} the units' select, {form} the figures' form ({port} its port's part), {problem} says
 // why the figures do not fit, {figures} lists the figures, {plots} holds the plots, {pin} pins
-// the latest, {pins} lists those pinned, {exports} holds a button a file (data-export). Called
-// once.
+// the latest, {pins} lists those pinned, {exports} holds a button a file (data-export), and
+// {screen} is the program's screen. Called once.
 export function init(given) {
   elements = given;
   const saved = remembered(kUnitsKey);
@@ -375,14 +377,18 @@ export function init(given) {
     update();
   });
   elements.form.addEventListener('submit', (event) => event.preventDefault());
+  // As the page's other buttons do, these give the keys back to the program's screen.
   elements.pin.addEventListener('click', () => {
     if (latest === null || pinned.length >= kMostPinned) return;
-    const letters = 'ABCD';
-    const letter = [...letters].find((l) => !pinned.some((pin) => pin.letter === l));
+    const letter = [...'ABCD'].find((l) => !pinned.some((pin) => pin.letter === l));
     pinned.push({ letter, result: latest });
     draw();
+    elements.screen.focus();
   });
   for (const button of elements.exports.querySelectorAll('[data-export]')) {
-    button.addEventListener('click', () => exportFile(button.dataset.export));
+    button.addEventListener('click', () => {
+      exportFile(button.dataset.export);
+      elements.screen.focus();
+    });
   }
 }

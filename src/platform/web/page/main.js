@@ -69,7 +69,7 @@ analysisPanel.init({ section: byId('analysis'), design: byId('analysis-design'),
                      port: byId('analysis-port'), problem: byId('analysis-problem'),
                      figures: byId('analysis-figures'), plots: byId('analysis-plots'),
                      pin: byId('analysis-pin'), pins: byId('analysis-pins'),
-                     exports: byId('analysis-exports') });
+                     exports: byId('analysis-exports'), screen: canvas });
 
 offline.init({ update: byId('update'), reload: byId('update-reload') });
 createKorvane({ korvanePage: page.program, onAbort: page.stopped }).then((program) => {
