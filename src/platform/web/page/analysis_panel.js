@@ -281,7 +281,6 @@ function listPins() {
 
 // Redraws the section from the latest analysis and the pinned ones.
 function draw() {
-  const start = performance.now();
   listPins();
   const { figures, plots, exports } = elements;
   if (latest === null) {
@@ -304,7 +303,6 @@ function draw() {
     .filter((section) => section !== null));
   exports.hidden = false;
   exports.querySelector('[data-export=".zma"]').hidden = !latest.has.impedance;
-  performance.measure('korvane analysis drawn', { start });
 }
 
 // Analyses the latest design with the form's figures and draws it; the figures are remembered
