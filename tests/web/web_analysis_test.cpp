@@ -136,10 +136,12 @@ TEST(WebAnalysis, InputsThatDoNotFitGiveTheReasonAlone) {
     const char* json;
   } cases[] = {
       {"no design", DesignState{}, {}, R"({"problem":"no design yet"})"},
-      {"a record of another length", designOfRecord({2, 30}, "X"), {}, R"({"problem":"no design yet"})"},
+      {"a record of another length",
+       designOfRecord({2, 30}, "X"),
+       {},
+       R"({"problem":"no design yet"})"},
       {"volts without re", sealedDesign(), volts, R"({"problem":"a drive in volts needs RE"})"},
-      {"half a port", ventedDesign(), noPorts,
-       R"({"problem":"there must be at least one port"})"},
+      {"half a port", ventedDesign(), noPorts, R"({"problem":"there must be at least one port"})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -37,8 +37,8 @@ void DesignWatch::show(const Display& display) {
 // exports' texts. Returns analysisJson's text, NUL-ended, kept until the next call. It reads
 // nothing of the running program, so the page may call it while the program sleeps.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* korvane_analyse(const double* record, int count,
-                                                            const char* name,
-                                                            const double* inputs, int exports) {
+                                                            const char* name, const double* inputs,
+                                                            int exports) {
   static std::string json;
   const korvane::DesignState design =
       korvane::designOfRecord(std::vector<double>(record, record + count), name);

@@ -15,10 +15,11 @@ namespace {
 
 // The record's slots, in order; the page never reads them, so they are written here alone.
 constexpr double ModelRecord::*kRecordFields[] = {
-    &ModelRecord::fs,  &ModelRecord::qts, &ModelRecord::vas,           &ModelRecord::boxVolume,
-    &ModelRecord::boxTuning, &ModelRecord::tuningRatioSq, &ModelRecord::k1, &ModelRecord::k2,
-    &ModelRecord::k3,  &ModelRecord::fc,  &ModelRecord::qtc,           &ModelRecord::re,
-    &ModelRecord::qms, &ModelRecord::qes,
+    &ModelRecord::fs,        &ModelRecord::qts,       &ModelRecord::vas,
+    &ModelRecord::boxVolume, &ModelRecord::boxTuning, &ModelRecord::tuningRatioSq,
+    &ModelRecord::k1,        &ModelRecord::k2,        &ModelRecord::k3,
+    &ModelRecord::fc,        &ModelRecord::qtc,       &ModelRecord::re,
+    &ModelRecord::qms,       &ModelRecord::qes,
 };
 // Before the fields: the model; after them: item 6's last tube.
 constexpr std::size_t kRecordSize = 1 + std::size(kRecordFields) + 1;
@@ -135,8 +136,10 @@ void writeFigures(Json& json, const Analysis& a, const DesignState& design) {
   json.member("passbandSplDb", a.hasSpl ? top.splDb - top.levelDb : 0.0);
   json.key("has");
   json.open('{');
-  for (const auto& [name, has] : {std::pair{"impedance", a.hasImpedance}, {"spl", a.hasSpl},
-                                  {"excursion", a.hasExcursion}, {"portSpeed", a.hasPortSpeed}}) {
+  for (const auto& [name, has] : {std::pair{"impedance", a.hasImpedance},
+                                  {"spl", a.hasSpl},
+                                  {"excursion", a.hasExcursion},
+                                  {"portSpeed", a.hasPortSpeed}}) {
     json.key(name);
     json.boolean(has);
   }
@@ -235,9 +238,8 @@ std::vector<double> designRecord(const DesignState& state) {
 DesignState designOfRecord(const std::vector<double>& record, std::string driverName) {
   DesignState state;
   const double model = record.empty() ? 0 : record.front();
-  if (record.size() != kRecordSize ||
-      (model != static_cast<double>(ResponseModel::kVented) &&
-       model != static_cast<double>(ResponseModel::kSealed))) {
+  if (record.size() != kRecordSize || (model != static_cast<double>(ResponseModel::kVented) &&
+                                       model != static_cast<double>(ResponseModel::kSealed))) {
     return state;
   }
   state.lastModel.model = static_cast<ResponseModel>(static_cast<int>(model));
@@ -261,9 +263,8 @@ AnalysisInputs inputsOfArray(const double* inputs) {
   result.portDiameterIn = at(AnalysisInput::kPortDiameterIn);
   // A count the page could not make whole is no count at all.
   const double ports = at(AnalysisInput::kPortCount);
-  result.portCount = ports >= 1 && ports <= 1000 && ports == static_cast<int>(ports)
-                         ? static_cast<int>(ports)
-                         : 0;
+  result.portCount =
+      ports >= 1 && ports <= 1000 && ports == static_cast<int>(ports) ? static_cast<int>(ports) : 0;
   result.portSpeedLimitMs = at(AnalysisInput::kPortSpeedLimitMs);
   return result;
 }
