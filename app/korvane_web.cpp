@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "console/console.h"
+#include "platform/web/design_watch.h"
 #include "platform/web/web_disk.h"
 #include "platform/web/web_frontend.h"
 #include "platform/web/web_printer.h"
@@ -11,11 +12,13 @@
 
 int main() {
   using namespace korvane;
-  WebFrontend frontend;
+  DesignState state;
+  WebFrontend web;
+  // The page's analysis panel follows each new design.
+  DesignWatch frontend(web, state);
   WebPrinterPort printer;
   Console con(frontend, printer);
   WebDisk disk;
-  DesignState state;
   try {
     runProgram(con, disk, state);
   } catch (const std::exception& error) {

@@ -19,6 +19,9 @@ const kOnTheProgram = {
   _malloc: isFunction,  // keys.js keeps room for a key event
   stringToUTF8: isFunction,  // keys.js writes a key event's key and code
   _korvane_translate_key: isFunction,  // the program's key translation
+  HEAPF64: (value) => value instanceof Float64Array,  // analysis_panel.js hands a design over
+  _free: isFunction,  // analysis_panel.js gives that room back
+  _korvane_analyse: isFunction,  // the program's analysis of a design
 };
 
 // Names the EM_JS code uses, which emscripten puts inside korvane.js, where it sees the names of
@@ -27,6 +30,7 @@ const kInside = {
   Module: (value, page) => value.korvanePage === page,  // every call of the page
   HEAPU8: (value) => value instanceof Uint8Array,  // bytes to and from the page
   HEAPU32: (value) => value instanceof Uint32Array,  // where web_disk.cpp finds what storage read
+  HEAPF64: (value) => value instanceof Float64Array,  // a design's record for the page
   _malloc: isFunction,  // room for what storage read
   UTF8ToString: isFunction,  // names, screen rows
   Asyncify: (value) => isFunction(value.handleAsync),  // the sleep of every EM_ASYNC_JS call

@@ -21,12 +21,14 @@ def typed(keys):
     return keys.replace("<", "<lt>")
 
 
-def replay(script, folder, *outputs, size=None):
+def replay(script, folder, *outputs, size=None, analysis=None):
     """Runs the native korvane-replay in folder on the key script (in its own notation) and
     returns each output asked for by its name: "png" or "pbm" (the last screen's picture; with
     size, (width, height), "png" or "pgm" scaled to it as the window scales) and
-    "printer" as bytes, "screen" (the last screen) and "screens" (every wait's) as text. The
-    script and the outputs are kept outside folder, which holds only what the program wrote."""
+    "printer" as bytes, "screen" (the last screen) and "screens" (every wait's) as text; with
+    analysis (a list of --analysis's options, maybe empty), "analysis": the bytes of each export
+    by its extension (".frd"). The script and the outputs are kept outside folder, which holds
+    only what the program wrote."""
     with tempfile.TemporaryDirectory(prefix="korvane-replay-") as kept:
         keys = os.path.join(kept, "keys")
         with open(keys, "w", encoding="utf-8") as file:
@@ -37,8 +39,17 @@ def replay(script, folder, *outputs, size=None):
             command += [option, os.path.join(kept, file_name)]
         if size is not None:
             command += ["--image-size", f"{size[0]}x{size[1]}"]
+        if analysis is not None:
+            command += ["--analysis", os.path.join(kept, "design"), *analysis]
         subprocess.run(command, cwd=folder, check=True)
         result = {}
+        if analysis is not None:
+            result["analysis"] = {}
+            for extension in (".frd", ".zma", ".csv", ".svg"):
+                path = os.path.join(kept, "design" + extension)
+                if os.path.exists(path):
+                    with open(path, "rb") as file:
+                        result["analysis"][extension] = file.read()
         for name in outputs:
             _, file_name, text = OUTPUTS[name]
             with open(os.path.join(kept, file_name), "rb") as file:

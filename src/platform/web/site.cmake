@@ -6,8 +6,8 @@ set(KORVANE_WEB_SITE ${PROJECT_BINARY_DIR}/site CACHE PATH "Where the browser bu
 function(korvane_web_site program)
   set(web ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
   set(site ${KORVANE_WEB_SITE})
-  # The page's modules (every script but guard.js, which runs before them), the one made from the
-  # key translation's header, and the program, which they import. The node tests of the page's
+  # The page's modules (every script but guard.js, which runs before them), the ones made from the
+  # key translation's and the analysis's headers, and the program, which they import. The node tests of the page's
   # modules (tests/web/run) import them from here too.
   set(modules ${PROJECT_BINARY_DIR}/page)
   set_target_properties(${program} PROPERTIES OUTPUT_NAME korvane RUNTIME_OUTPUT_DIRECTORY
@@ -52,8 +52,17 @@ function(korvane_web_site program)
   add_custom_command(OUTPUT ${keys_module}
                      COMMAND ${CMAKE_COMMAND} -DHEADER=${web}/keys/web_keys.h
                              -DOUTPUT=${keys_module} -P ${web}/keys_module.cmake
-                     DEPENDS ${web}/keys/web_keys.h ${web}/keys_module.cmake VERBATIM)
+                     DEPENDS ${web}/keys/web_keys.h ${web}/keys_module.cmake
+                             ${web}/header_numbers.cmake VERBATIM)
   list(APPEND module_copies ${keys_module})
+  # The slots of the analysis's inputs, as its header has them.
+  set(analysis_module ${modules}/web_analysis.js)
+  add_custom_command(OUTPUT ${analysis_module}
+                     COMMAND ${CMAKE_COMMAND} -DHEADER=${web}/analysis/web_analysis.h
+                             -DOUTPUT=${analysis_module} -P ${web}/analysis_module.cmake
+                     DEPENDS ${web}/analysis/web_analysis.h ${web}/analysis_module.cmake
+                             ${web}/header_numbers.cmake VERBATIM)
+  list(APPEND module_copies ${analysis_module})
 
   # The modules and the program as one script, page.js, fetched at once with the WebAssembly: a
   # module graph is fetched a level at a time, and each file more waits on the server.

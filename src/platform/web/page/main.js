@@ -3,6 +3,7 @@
 // that does anything when loaded. Nothing here runs between keys: every wait is a promise that a
 // key, a timer or a button resolves.
 import createKorvane from './korvane.js';
+import * as analysisPanel from './analysis_panel.js';
 import * as disk from './disk.js';
 import * as fileList from './file_list.js';
 import * as keys from './keys.js';
@@ -76,10 +77,18 @@ panel.addEventListener('focusin', (event) => {
   if (top > 0 && event.target.getBoundingClientRect().bottom - top <= innerHeight) scrollBy(0, top);
 });
 
+analysisPanel.init({ section: byId('analysis'), design: byId('analysis-design'),
+                     units: byId('analysis-units'), form: byId('analysis-inputs'),
+                     port: byId('analysis-port'), problem: byId('analysis-problem'),
+                     figures: byId('analysis-figures'), plots: byId('analysis-plots'),
+                     pin: byId('analysis-pin'), pins: byId('analysis-pins'),
+                     exports: byId('analysis-exports') });
+
 offline.init({ update: byId('update'), reload: byId('update-reload') });
 createKorvane({ korvanePage: page.program, onAbort: page.stopped }).then((program) => {
   openStorage();
   keyboard.connect(program);
+  analysisPanel.connect(program);
 }, (why) => {
   openStorage();
   page.stopped(why);

@@ -1,6 +1,7 @@
 // The page as the program sees it: every function the C++ side calls (web_frontend.cpp,
-// web_printer.cpp, web_disk.cpp) is here, each with its contract. The page never calls up into
+// web_printer.cpp, web_disk.cpp, design_watch.cpp) is here, each with its contract. The page never calls up into
 // the sleeping program; it only resolves the wait the program sleeps in.
+import { designMade } from './analysis_panel.js';
 import * as disk from './disk.js';
 import { pageState, setState } from './helpers.js';
 import { addReport, saveScreenshot } from './reports.js';
@@ -88,6 +89,11 @@ export function init({ ended, restart }) {
     addReport: (bytes) => {
       addReport(bytes);
     },
+
+    // The program has computed a new design: its record (a Float64Array, kept) and the driver's
+    // name (its bytes, a Uint8Array, kept), for the panel's analysis. Called before the program
+    // waits; never blocks.
+    designMade: (record, name) => designMade(record, name),
 
     // The program has ended: the page blanks the screen, ignores keys and offers to start again.
     ended: () => end(null),
