@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "response/response_model.h"
+#include "support/designs.h"
 #include "support/drivers.h"
 #include "support/file_faults.h"
 #include "support/files.h"
@@ -18,27 +18,6 @@
 
 namespace korvane::testing {
 namespace {
-
-// WOOFER 8 as item 1 measured it, in a vented box; or a driver from a file, in a sealed box.
-DesignState measuredDesign() {
-  DesignState state = driverState("WOOFER 8", 30, 0, 1.43625);
-  state.re = 6;
-  state.qms = 3.8676;
-  state.qes = 0.7735;
-  state.qts = state.qms * state.qes / (state.qms + state.qes);
-  state.boxVolume = 6.7441;
-  state.boxTuning = 19.21;
-  state.lastTubeDiameter = 3;
-  fillVentedTable(state);
-  return state;
-}
-
-DesignState loadedDesign() {
-  DesignState state = driverState("LOADED", 30, 0.35, 2);
-  state.boxVolume = 0.65;
-  fillSealedTable(state, 60.5741757619, 0.7066987172);
-  return state;
-}
 
 std::vector<ExportFile> exportsOf(const DesignState& state) {
   return exportFiles(*analyzeLastDesign(state, {}));
@@ -50,8 +29,8 @@ TEST(AnalysisFiles, ThePrefixFilesHoldTheTextsAndZmaOnlyWithTheImpedance) {
     DesignState state;
     std::vector<std::string> names;
   } cases[] = {
-      {"measured", measuredDesign(), {"d.csv", "d.frd", "d.svg", "d.zma"}},
-      {"loaded", loadedDesign(), {"d.csv", "d.frd", "d.svg"}},
+      {"measured", measuredVentedDesign(), {"d.csv", "d.frd", "d.svg", "d.zma"}},
+      {"loaded", loadedSealedDesign("LOADED"), {"d.csv", "d.frd", "d.svg"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -73,7 +52,7 @@ TEST(AnalysisFiles, APrefixInAMissingFolderSaysWhichFileAndWhy) {
   const TemporaryFolder folder;
   const std::string prefix = (folder.path() / "gone" / "d").string();
   try {
-    writeAnalysisFiles(*analyzeLastDesign(loadedDesign(), {}), prefix);
+    writeAnalysisFiles(*analyzeLastDesign(loadedSealedDesign("LOADED"), {}), prefix);
     ADD_FAILURE() << "nothing thrown";
   } catch (const std::runtime_error& error) {
     EXPECT_EQ(std::string(error.what()),
@@ -84,16 +63,16 @@ TEST(AnalysisFiles, APrefixInAMissingFolderSaysWhichFileAndWhy) {
 TEST(AnalysisFiles, F12WritesTheLowestFreeNumberAndNeverReplacesAFile) {
   const TemporaryFolder folder;
   const std::string at = folder.path().string();
-  EXPECT_EQ(saveDesignExports(measuredDesign(), at), "wrote DESIGN01.FRD, .ZMA, .CSV, .SVG");
+  EXPECT_EQ(saveDesignExports(measuredVentedDesign(), at), "wrote DESIGN01.FRD, .ZMA, .CSV, .SVG");
   // A name of the next number already taken moves the next export past it.
   folder.write("DESIGN02.SVG", "mine");
-  EXPECT_EQ(saveDesignExports(loadedDesign(), at), "wrote DESIGN03.FRD, .CSV, .SVG");
+  EXPECT_EQ(saveDesignExports(loadedSealedDesign("LOADED"), at), "wrote DESIGN03.FRD, .CSV, .SVG");
   EXPECT_EQ(
       namesIn(folder.path()),
       (std::vector<std::string>{"DESIGN01.CSV", "DESIGN01.FRD", "DESIGN01.SVG", "DESIGN01.ZMA",
                                 "DESIGN02.SVG", "DESIGN03.CSV", "DESIGN03.FRD", "DESIGN03.SVG"}));
   EXPECT_EQ(folder.read("DESIGN02.SVG"), "mine");
-  const std::vector<ExportFile> measured = exportsOf(measuredDesign());
+  const std::vector<ExportFile> measured = exportsOf(measuredVentedDesign());
   const char* extensions[] = {".FRD", ".ZMA", ".CSV", ".SVG"};
   for (std::size_t i = 0; i < measured.size(); ++i) {
     EXPECT_EQ(folder.read(std::string("DESIGN01") + extensions[i]), measured[i].text);
@@ -105,20 +84,20 @@ TEST(AnalysisFiles, F12SaysWhenThereIsNothingToWriteOrNowhereToWriteIt) {
   EXPECT_EQ(saveDesignExports(driverState("WOOFER", 30, 0.4, 2), folder.path().string()),
             "no design yet: draw a response curve first");
   const std::string gone = (folder.path() / "gone").string();
-  EXPECT_EQ(saveDesignExports(loadedDesign(), gone),
+  EXPECT_EQ(saveDesignExports(loadedSealedDesign("LOADED"), gone),
             "nothing written: " + gone + "/DESIGN01.FRD: " + std::strerror(ENOENT));
   EXPECT_TRUE(namesIn(folder.path()).empty());
 }
 
 TEST(AnalysisFiles, F12WritesAllOrNone) {
   const TemporaryFolder folder;
-  const std::vector<ExportFile> exports = exportsOf(loadedDesign());
+  const std::vector<ExportFile> exports = exportsOf(loadedSealedDesign("LOADED"));
   ASSERT_LT(exports[0].text.size(), exports[1].text.size());
   std::string said;
   {
     // The FRD fits; the CSV that follows it does not.
     const FileSizeLimit limit(exports[0].text.size());
-    said = saveDesignExports(loadedDesign(), folder.path().string());
+    said = saveDesignExports(loadedSealedDesign("LOADED"), folder.path().string());
   }
   EXPECT_EQ(said, "nothing written: " + folder.path().string() +
                       "/DESIGN01.CSV: " + std::strerror(EFBIG));

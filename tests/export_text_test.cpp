@@ -19,7 +19,7 @@
 
 #include "analysis/decimal_text.h"
 #include "analysis/svg_plot.h"
-#include "response/response_model.h"
+#include "support/designs.h"
 #include "support/drivers.h"
 #include "support/shell.h"
 #include "support/temporary_folder.h"
@@ -27,30 +27,14 @@
 namespace korvane::testing {
 namespace {
 
-// Item 1's worked example, WOOFER 8, in the optimum vented box of item 2 or a sealed box.
-DesignState measuredDriver(const std::string& name = "WOOFER 8") {
-  DesignState state = driverState(name, 30, 0, 1.43625);
-  state.re = 6;
-  state.qms = 3.8676;
-  state.qes = 0.7735;
-  state.qts = state.qms * state.qes / (state.qms + state.qes);
-  return state;
-}
-
+// Item 1's worked example in the optimum vented box of item 2, or a driver from a file in a
+// sealed box.
 Analysis ventedAnalysis(const AnalysisInputs& inputs = {}, const std::string& name = "WOOFER 8") {
-  DesignState state = measuredDriver(name);
-  state.boxVolume = 6.7441;
-  state.boxTuning = 19.21;
-  state.lastTubeDiameter = 3;
-  fillVentedTable(state);
-  return *analyzeLastDesign(state, inputs);
+  return *analyzeLastDesign(measuredVentedDesign(name), inputs);
 }
 
 Analysis sealedAnalysis() {
-  DesignState state = driverState("SEALED", 30, 0.35, 2);
-  state.boxVolume = 0.65;
-  fillSealedTable(state, 60.5741757619, 0.7066987172);
-  return *analyzeLastDesign(state, {});
+  return *analyzeLastDesign(loadedSealedDesign(), {});
 }
 
 // The lines of a text, each of which must end in CR LF.

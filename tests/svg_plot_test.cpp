@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "analysis/export_text.h"
-#include "response/response_model.h"
-#include "support/drivers.h"
+#include "support/designs.h"
 #include "support/files.h"
 #include "support/shell.h"
 #include "support/temporary_folder.h"
@@ -17,23 +16,14 @@
 namespace korvane::testing {
 namespace {
 
+// Item 1's worked example in the optimum vented box of item 2, or a driver from a file in a
+// sealed box.
 Analysis ventedAnalysis(const AnalysisInputs& inputs, const std::string& name = "WOOFER 8") {
-  DesignState state = driverState(name, 30, 0, 1.43625);
-  state.re = 6;
-  state.qms = 3.8676;
-  state.qes = 0.7735;
-  state.qts = state.qms * state.qes / (state.qms + state.qes);
-  state.boxVolume = 6.7441;
-  state.boxTuning = 19.21;
-  fillVentedTable(state);
-  return *analyzeLastDesign(state, inputs);
+  return *analyzeLastDesign(measuredVentedDesign(name), inputs);
 }
 
 Analysis sealedAnalysis() {
-  DesignState state = driverState("SEALED", 30, 0.35, 2);
-  state.boxVolume = 0.65;
-  fillSealedTable(state, 60.5741757619, 0.7066987172);
-  return *analyzeLastDesign(state, {});
+  return *analyzeLastDesign(loadedSealedDesign(), {});
 }
 
 AnalysisInputs everything() {

@@ -1,9 +1,8 @@
 """What the page shows, read back from its displayed canvas, and what korvane-replay draws for
 the same keys, both as 200 rows of 640 "0" and "1" characters (1 a lit pixel), so a difference
 shows as the rows it is in; and the grey pixels of a PNG such as the page's 4:3 screenshot."""
-import struct
-import zlib
 
+import png
 from replay import replay
 
 # Each program pixel is read at the middle of the area it covers on the displayed canvas; the
@@ -64,39 +63,6 @@ def replay_rows(script, folder):
 def grey_png(data):
     """An 8-bit grey PNG's (width, height, chunk names, pixels: one byte each, row after row),
     decoded here so that two encoders' bytes are compared by what they show."""
-    assert data.startswith(b"\x89PNG\r\n\x1a\n"), data[:8]
-    at, names, packed = 8, [], b""
-    while at < len(data):
-        size, name = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + size]
-        names.append(name.decode())
-        if name == b"IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            assert (depth, colour, interlace) == (8, 0, 0), (depth, colour, interlace)
-        elif name == b"IDAT":
-            packed += body
-        at += 12 + size
-    raw = zlib.decompress(packed)
-    pixels = bytearray(width * height)
-    above = bytearray(width)
-    for y in range(height):
-        kind = raw[y * (width + 1)]
-        row = bytearray(raw[y * (width + 1) + 1:(y + 1) * (width + 1)])
-        for x in range(width):
-            left = row[x - 1] if x else 0
-            up = above[x]
-            corner = above[x - 1] if x else 0
-            if kind == 1:
-                row[x] = (row[x] + left) & 0xFF
-            elif kind == 2:
-                row[x] = (row[x] + up) & 0xFF
-            elif kind == 3:
-                row[x] = (row[x] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                guess = left + up - corner
-                near = min((abs(guess - left), 0, left), (abs(guess - up), 1, up),
-                           (abs(guess - corner), 2, corner))[2]
-                row[x] = (row[x] + near) & 0xFF
-        pixels[y * width:(y + 1) * width] = row
-        above = row
-    return width, height, names, bytes(pixels)
+    width, height, depth, names, rows = png.decode(data)
+    assert depth == 8, depth
+    return width, height, names, b"".join(rows)
