@@ -9,31 +9,19 @@
 #include <vector>
 
 #include "platform/analysis_files/analysis_files.h"
-#include "response/response_model.h"
-#include "support/drivers.h"
+#include "support/designs.h"
 
 namespace korvane::testing {
 namespace {
 
-// A driver whose name holds a byte outside ASCII, in a vented box with item 6's tube.
+// A driver whose name holds a byte outside ASCII, in a vented box with item 6's tube; a driver
+// from a file in a sealed box.
 DesignState ventedDesign() {
-  DesignState state = driverState("W\xe9 8", 30, 0, 1.43625);
-  state.re = 6;
-  state.qms = 3.8676;
-  state.qes = 0.7735;
-  state.qts = state.qms * state.qes / (state.qms + state.qes);
-  state.boxVolume = 6.7441;
-  state.boxTuning = 19.21;
-  state.lastTubeDiameter = 3;
-  fillVentedTable(state);
-  return state;
+  return measuredVentedDesign("W\xe9 8");
 }
 
 DesignState sealedDesign() {
-  DesignState state = driverState("LOADED", 30, 0.35, 2);
-  state.boxVolume = 0.65;
-  fillSealedTable(state, 60.5741757619, 0.7066987172);
-  return state;
+  return loadedSealedDesign("LOADED");
 }
 
 // The JSON string that follows `"name":` at or after from, each \u00XX its one byte.
