@@ -202,15 +202,10 @@ void replace(const std::string& target) {
 // target (a path from the working folder).
 std::vector<std::pair<std::string, std::string>> chainOfLinks(int count,
                                                               const std::string& target) {
-  // Appended rather than "L" + to_string(n): GCC 12's optimiser warns wrongly of an overlap there.
-  const auto link = [](int n) {
-    std::string name = "L";
-    name += std::to_string(n);
-    return name;
-  };
   std::vector<std::pair<std::string, std::string>> links{{"WOOFER.DRI", "sub/L2"}};
   for (int n = 2; n <= count; ++n) {
-    links.emplace_back("sub/" + link(n), n < count ? link(n + 1) : "../" + target);
+    links.emplace_back("sub/L" + std::to_string(n),
+                       n < count ? "L" + std::to_string(n + 1) : "../" + target);
   }
   return links;
 }

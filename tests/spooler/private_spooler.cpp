@@ -245,10 +245,13 @@ void PrivateSpooler::fail(const std::string& why) {
   stop();
   whyNot_ = why;
   if (root_.empty()) return;
-  const std::string log =
-      readFile(root_ / "log" / "error_log") + readFile(root_ / "log" / "cupsd.out");
-  if (!log.empty())
-    whyNot_ += "; cupsd said:\n" + log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+  const std::string said = log();
+  if (!said.empty())
+    whyNot_ += "; cupsd said:\n" + said.substr(said.size() > 2000 ? said.size() - 2000 : 0);
+}
+
+std::string PrivateSpooler::log() const {
+  return readFile(root_ / "log" / "error_log") + readFile(root_ / "log" / "cupsd.out");
 }
 
 }  // namespace korvane::testing

@@ -45,6 +45,9 @@ class PrivateSpooler {
   std::vector<std::string> printed() const;
   // The title of each of those jobs, as the spooler handed it to the printer.
   std::vector<std::string> titles() const;
+  // What cupsd has written to its error log and its own output so far: its account of a request
+  // it refused, for a failing test to show.
+  std::string log() const;
 
  private:
   void start();

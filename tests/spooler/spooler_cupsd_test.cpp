@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,10 @@ class RealSpooler : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!spooler.running()) GTEST_SKIP() << "no cupsd for this test: " << spooler.whyNot();
+  }
+  // A failure shows what cupsd said meanwhile: a refusal the status alone does not explain.
+  void TearDown() override {
+    if (HasFailure()) std::cerr << "cupsd said:\n" << spooler.log() << '\n';
   }
   // Sends the text byte by byte; the first status that is not kReady, or kReady.
   PrinterStatus send(const std::string& text) {
