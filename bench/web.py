@@ -141,7 +141,8 @@ def one_run(server, idle_seconds):
     browser = Browser(["--enable-precise-memory-info"])
     try:
         driver = browser.driver
-        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": NOTE_WASM_MEMORY})
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                               {"source": NOTE_WASM_MEMORY})
         title_ms = load_to_title_ms(browser, server.address)
         wire = driver.execute_script(BYTES % "transferSize")
         transfer = driver.execute_script(BYTES % "decodedBodySize")
@@ -191,6 +192,7 @@ def main():
         server.stop()
         plain_server.stop()
         plain_folder.cleanup()
+
     def median_ratio(title, plain):
         return (statistics.median(r[title] for r in runs) /
                 statistics.median(r[plain] for r in runs))

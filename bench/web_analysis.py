@@ -42,7 +42,8 @@ def measure(runs):
         driver.find_element(By.ID, "screen").send_keys(DESIGN)
         browser.wait_for_state("key")
         for name, value in FIGURES.items():
-            driver.find_element(By.CSS_SELECTOR, f"#analysis-inputs [name='{name}']").send_keys(value)
+            driver.find_element(By.CSS_SELECTOR,
+                                f"#analysis-inputs [name='{name}']").send_keys(value)
         redraws(driver, 5, 100)  # the browser's compilers warmed up
         alone = redraws(driver, runs, 1)
         pin = driver.find_element(By.ID, "analysis-pin")

@@ -1,10 +1,11 @@
 """The window's budget beside a blank SDL2 window (korvane-bench-blank-window), in the same run,
 with a plain Xlib window of the same size (korvane-bench-blank-xlib-window) for the floor:
 the time from exec to the first frame on the screen, and the peak resident memory and CPU time
-at that moment (korvane-bench-xstart --peak), each on a fresh Xvfb screen of its own. On a 1920 x 1080 screen
-the window opens at 1333 x 1000, and the blank window is made that size; on an 800 x 560 screen
-the window opens at 640 x 480. Each run takes them one after another, and the budget is on
-the median of the runs' ratios, each of a window and a blank window measured side by side."""
+at that moment (korvane-bench-xstart --peak), each on a fresh Xvfb screen of its own. On a
+1920 x 1080 screen the window opens at 1333 x 1000, and the blank window is made that size; on an
+800 x 560 screen the window opens at 640 x 480. Each run takes them one after another, and the
+budget is on the median of the runs' ratios, each of a window and a blank window measured side by
+side."""
 import subprocess
 
 import native

@@ -4,7 +4,6 @@ new one, its downloads are the bytes korvane-replay --analysis writes for the sa
 figures, its figures are remembered for each driver, designs pin beside the latest, and a screen
 reader gets each plot as a table; the program's screen stays as the runner draws it."""
 import os
-import re
 import sys
 import unittest
 
@@ -103,16 +102,19 @@ class AnalysisTest(PageCase):
         self.give({"re": "6.5", "cone": "6.5", "portDiameter": "3"})
         Select(self.driver.find_element(By.ID, "analysis-units")).select_by_value("metric")
         # The same figures, shown in the new units.
-        self.assertEqual([self.field(n).get_attribute("value") for n in ("re", "cone", "portDiameter")],
+        self.assertEqual([self.field(n).get_attribute("value")
+                          for n in ("re", "cone", "portDiameter")],
                          ["6.5", "16.51", "7.62"])
         self.open()
         self.type(MEASURED_VENTED)
         self.assertEqual(Select(self.driver.find_element(By.ID, "analysis-units"))
                          .first_selected_option.get_attribute("value"), "metric")
-        self.assertEqual([self.field(n).get_attribute("value") for n in ("re", "cone", "portDiameter")],
+        self.assertEqual([self.field(n).get_attribute("value")
+                          for n in ("re", "cone", "portDiameter")],
                          ["6.5", "16.51", "7.62"])
         self.type(VENTED)  # another driver's name: nothing remembered for it
-        self.assertEqual([self.field(n).get_attribute("value") for n in ("re", "cone", "portDiameter")],
+        self.assertEqual([self.field(n).get_attribute("value")
+                          for n in ("re", "cone", "portDiameter")],
                          ["", "", ""])
 
     def test_pinned_designs_are_drawn_with_the_latest_and_the_cursor_reads_them_all(self):
@@ -154,7 +156,8 @@ class AnalysisTest(PageCase):
         tables = self.driver.find_elements(By.CSS_SELECTOR, "#analysis figure table")
         self.assertEqual(len(tables), len(svgs))
         rows = self.driver.execute_script(
-            "return Array.from(arguments[0].rows, (r) => Array.from(r.cells, (c) => c.textContent))",
+            "return Array.from(arguments[0].rows,"
+            " (r) => Array.from(r.cells, (c) => c.textContent))",
             tables[3])
         self.assertEqual(rows[0], ["Frequency (Hz)", "Impedance (ohms)"])
         self.assertEqual(len(rows), 1 + 21)  # ten rows a decade, 10 Hz to 1 kHz

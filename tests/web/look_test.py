@@ -283,7 +283,8 @@ class LookTest(PageCase):
 
     def screen_rows(self):
         return self.driver.execute_script(
-            "return Array.from(document.querySelectorAll('#screen-text div'), (e) => e.textContent)")
+            "return Array.from(document.querySelectorAll('#screen-text div'),"
+            " (e) => e.textContent)")
 
     def test_screen_readers_get_the_rows_and_the_graph_in_words(self):
         self.driver.execute_cdp_cmd("Accessibility.enable", {})

@@ -26,7 +26,8 @@ LOAD_AND_DESIGN = " 7%s\n2\n\n\n\n"
 # page itself, which the focus passes between the last control and the first.
 FOCUSED_NAME = """
 const focused = arguments[0].nodes.find((node) => node.role.value !== 'RootWebArea' &&
-    (node.properties || []).some((property) => property.name === 'focused' && property.value.value));
+    (node.properties || []).some((property) => property.name === 'focused' &&
+                                 property.value.value));
 return focused ? focused.name.value : null;"""
 # Every control of the page, as the focus reaches them from the screen, with a driver file and a
 # report listed.

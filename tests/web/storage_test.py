@@ -369,7 +369,8 @@ class StorageTest(PageCase):
     def page_rows(self):
         """The screen's 25 rows as the page gives them to screen readers."""
         return self.driver.execute_script(
-            "return Array.from(document.querySelectorAll('#screen-text div'), (e) => e.textContent)")
+            "return Array.from(document.querySelectorAll('#screen-text div'),"
+            " (e) => e.textContent)")
 
     def wait_for_rows(self, expected, unordered_row=None):
         """Waits until the page shows the rows (free space masked; the cells of one row of the

@@ -44,7 +44,8 @@ def stamp_worker(template, site, files):
 
 
 def compress(path):
-    """Writes PATH.gz and PATH.br when PATH changed since they were made; keeps only smaller ones."""
+    """Writes PATH.gz and PATH.br when PATH changed since they were made; keeps only the smaller
+    ones."""
     for suffix, command in ((".gz", ["gzip", "-9", "-n", "-c", path]),
                             (".br", ["brotli", "-q", "11", "-c", path])):
         packed = path + suffix
