@@ -16,8 +16,8 @@ foreach(file ${files})
 endforeach()
 if(climbing)
   list(JOIN climbing "\n" shown)
-  message(FATAL_ERROR "${FOLDER}: an include climbs out of the library's folder; include a file "
-                      "of a library this one may use from its root (\"design/geometry.h\"):\n"
-                      "${shown}")
+  message(
+    FATAL_ERROR "${FOLDER}: an include climbs out of the library's folder; include a file "
+                "of a library this one may use from its root (\"design/geometry.h\"):\n" "${shown}")
 endif()
 file(TOUCH ${STAMP})

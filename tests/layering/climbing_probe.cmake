@@ -13,8 +13,11 @@ foreach(source ${sources})
   endif()
 endforeach()
 
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target ${TARGET}
-                RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
+execute_process(
+  COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target ${TARGET}
+  RESULT_VARIABLE status
+  OUTPUT_VARIABLE said
+  ERROR_VARIABLE said)
 if(status EQUAL 0)
   list(APPEND faults "the probe library built:\n${said}")
 endif()

@@ -9,8 +9,11 @@ function(korvane_compile file status said)
   foreach(folder ${includes})
     list(APPEND flags -I${folder})
   endforeach()
-  execute_process(COMMAND ${compiler} ${standard} -fsyntax-only ${flags} ${file}
-                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  execute_process(
+    COMMAND ${compiler} ${standard} -fsyntax-only ${flags} ${file}
+    RESULT_VARIABLE result
+    OUTPUT_VARIABLE output
+    ERROR_VARIABLE output)
   set(${status} ${result} PARENT_SCOPE)
   set(${said} "${output}" PARENT_SCOPE)
 endfunction()

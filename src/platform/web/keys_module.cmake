@@ -7,9 +7,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/header_numbers.cmake)
 file(READ ${HEADER} header)
 numbered("enum class WebAction {" "\n *" actions)
 numbered("namespace web_modifier {" "inline constexpr unsigned " modifiers)
-file(WRITE ${OUTPUT}
-     "// Made by the build from src/platform/web/keys/web_keys.h: what the program's key\n"
-     "// translation answers (WebAction) and the modifier flags it reads (webModifier), as it\n"
-     "// numbers them.\n"
-     "export const WebAction = Object.freeze({ ${actions} });\n"
-     "export const webModifier = Object.freeze({ ${modifiers} });\n")
+file(
+  WRITE ${OUTPUT}
+  "// Made by the build from src/platform/web/keys/web_keys.h: what the program's key\n"
+  "// translation answers (WebAction) and the modifier flags it reads (webModifier), as it\n"
+  "// numbers them.\n"
+  "export const WebAction = Object.freeze({ ${actions} });\n"
+  "export const webModifier = Object.freeze({ ${modifiers} });\n")

@@ -11,7 +11,7 @@ function(korvane_web_site program)
   # modules (tests/web/run) import them from here too.
   set(modules ${PROJECT_BINARY_DIR}/page)
   set_target_properties(${program} PROPERTIES OUTPUT_NAME korvane RUNTIME_OUTPUT_DIRECTORY
-                        ${modules})
+                                                                  ${modules})
 
   # The page's content security policy, one directive a line, written once: the server's header
   # (the _headers file beside the page, read by serve_site.py and by web hosts that take that
@@ -25,7 +25,7 @@ function(korvane_web_site program)
   list(JOIN directives "; " KORVANE_PAGE_POLICY)
   configure_file(${web}/page/index.html ${site}/index.html @ONLY)
   string(CONCAT headers "/*\n  Content-Security-Policy: ${KORVANE_HEADER_POLICY}\n"
-         "  X-Content-Type-Options: nosniff\n")
+                "  X-Content-Type-Options: nosniff\n")
   file(CONFIGURE OUTPUT ${site}/_headers CONTENT "${headers}")
 
   # The page's other files, copied whenever one changes: its modules beside the program, the rest
@@ -43,42 +43,48 @@ function(korvane_web_site program)
       set(copy ${site}/${name})
       list(APPEND page_copies ${copy})
     endif()
-    add_custom_command(OUTPUT ${copy} DEPENDS ${page_file}
-                       COMMAND ${CMAKE_COMMAND} -E copy ${page_file} ${copy})
+    add_custom_command(OUTPUT ${copy} DEPENDS ${page_file} COMMAND ${CMAKE_COMMAND} -E copy
+                                                                   ${page_file} ${copy})
   endforeach()
 
   # The key translation's numbers, as its header has them.
   set(keys_module ${modules}/web_keys.js)
-  add_custom_command(OUTPUT ${keys_module}
-                     COMMAND ${CMAKE_COMMAND} -DHEADER=${web}/keys/web_keys.h
-                             -DOUTPUT=${keys_module} -P ${web}/keys_module.cmake
-                     DEPENDS ${web}/keys/web_keys.h ${web}/keys_module.cmake
-                             ${web}/header_numbers.cmake VERBATIM)
+  add_custom_command(
+    OUTPUT ${keys_module}
+    COMMAND ${CMAKE_COMMAND} -DHEADER=${web}/keys/web_keys.h -DOUTPUT=${keys_module} -P
+            ${web}/keys_module.cmake
+    DEPENDS ${web}/keys/web_keys.h ${web}/keys_module.cmake ${web}/header_numbers.cmake
+    VERBATIM)
   list(APPEND module_copies ${keys_module})
   # The slots of the analysis's inputs, as its header has them.
   set(analysis_module ${modules}/web_analysis.js)
-  add_custom_command(OUTPUT ${analysis_module}
-                     COMMAND ${CMAKE_COMMAND} -DHEADER=${web}/analysis/web_analysis.h
-                             -DOUTPUT=${analysis_module} -P ${web}/analysis_module.cmake
-                     DEPENDS ${web}/analysis/web_analysis.h ${web}/analysis_module.cmake
-                             ${web}/header_numbers.cmake VERBATIM)
+  add_custom_command(
+    OUTPUT ${analysis_module}
+    COMMAND ${CMAKE_COMMAND} -DHEADER=${web}/analysis/web_analysis.h -DOUTPUT=${analysis_module} -P
+            ${web}/analysis_module.cmake
+    DEPENDS ${web}/analysis/web_analysis.h ${web}/analysis_module.cmake ${web}/header_numbers.cmake
+    VERBATIM)
   list(APPEND module_copies ${analysis_module})
 
   # The modules and the program as one script, page.js, fetched at once with the WebAssembly: a
   # module graph is fetched a level at a time, and each file more waits on the server.
   find_program(ESBUILD esbuild REQUIRED)
-  add_custom_command(OUTPUT ${site}/page.js ${site}/korvane.wasm
-                     DEPENDS ${module_copies} ${program}
-                     COMMAND ${ESBUILD} ${modules}/main.js --bundle --format=esm --minify
-                             --log-level=warning --outfile=${site}/page.js
-                     COMMAND ${CMAKE_COMMAND} -E copy ${modules}/korvane.wasm ${site}/korvane.wasm
-                     VERBATIM)
+  add_custom_command(
+    OUTPUT ${site}/page.js ${site}/korvane.wasm
+    DEPENDS ${module_copies} ${program}
+    COMMAND ${ESBUILD} ${modules}/main.js --bundle --format=esm --minify --log-level=warning
+            --outfile=${site}/page.js
+    COMMAND ${CMAKE_COMMAND} -E copy ${modules}/korvane.wasm ${site}/korvane.wasm
+    VERBATIM)
 
   # The user's guide, a page of the site (docs/).
   if(TARGET korvane-guide)
     get_target_property(guide korvane-guide korvane_guide_folder)
-    add_custom_command(OUTPUT ${site}/guide.html DEPENDS korvane-guide ${guide}/guide.html
-                       COMMAND ${CMAKE_COMMAND} -E copy_directory ${guide} ${site} VERBATIM)
+    add_custom_command(
+      OUTPUT ${site}/guide.html
+      DEPENDS korvane-guide ${guide}/guide.html
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${guide} ${site}
+      VERBATIM)
     list(APPEND page_copies ${site}/guide.html)
   else()
     message(STATUS "The user's guide is not rendered: the page's site is left without it")
@@ -88,6 +94,6 @@ function(korvane_web_site program)
   # Last, once every file is in the site: the service worker stamped with a digest of the build,
   # and the compressed copies that servers may send.
   add_custom_target(korvane-web-seal ALL COMMAND /usr/bin/python3 ${web}/seal_site.py
-                    ${web}/service_worker.js ${site} VERBATIM)
+                                                 ${web}/service_worker.js ${site} VERBATIM)
   add_dependencies(korvane-web-seal korvane-web-page)
 endfunction()
