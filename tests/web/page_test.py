@@ -31,10 +31,17 @@ const focused = arguments[0].nodes.find((node) => node.role.value !== 'RootWebAr
 return focused ? focused.name.value : null;"""
 # Every control of the page, as the focus reaches them from the screen, with a driver file and a
 # report listed.
-CONTROLS = ["Full screen", "Save screen", "Touch keys", "User's guide", "Export WOOFER.DRI",
-            "Delete WOOFER.DRI", "Export X.DRI", "Delete X.DRI", "Import .DRI files",
-            "View REPORT01.TXT", "Print REPORT01.TXT", "Download REPORT01.TXT",
-            "Delete REPORT01.TXT", "Delete all", "How to use"]
+# With a vented design on show, so the Analysis section's controls are there too.
+CONTROLS = ["Full screen", "Save screen", "Save 4:3 picture", "Touch keys", "Fill",
+            "User's guide", "Export WOOFER.DRI", "Delete WOOFER.DRI", "Export X.DRI",
+            "Delete X.DRI", "Import .DRI files", "View REPORT01.TXT", "Print REPORT01.TXT",
+            "Download REPORT01.TXT", "Delete REPORT01.TXT", "Delete all", "Units", "RE ohms", "Qes",
+            "Drive W", "Drive in", "Cone by its", "Cone", "Xmax mm", "Diameter in", "Ports",
+            "Air speed limit ft/s", "Level in dB from 10 Hz to 1 kHz; its table follows",
+            "Level as a table", "Phase in degrees from 10 Hz to 1 kHz; its table follows",
+            "Phase as a table", "Group delay in ms from 10 Hz to 1 kHz; its table follows",
+            "Group delay as a table", "Pin this design", ".FRD", ".ZMA", ".CSV", ".SVG",
+            "How to use"]
 
 
 class PageTest(PageCase):
