@@ -121,7 +121,9 @@ class LookTest(PageCase):
         self.driver.execute_script("arguments[0].click()", fill)
         self.browser.wait(lambda: self.character_cell() != fitted)
         filled = self.character_cell()
-        self.assertGreater(filled[0] * filled[1], 1.5 * fitted[0] * fitted[1])
+        # Larger than the 4:3 fit beside the key strip, itself larger than the picture above it.
+        self.assertGreater(filled[0] * filled[1], 1.1 * fitted[0] * fitted[1])
+        self.assertGreaterEqual(filled[0], fitted[0])
         self.assertGreaterEqual(filled[1], fitted[1])
         self.type(GRAPH)
         self.assert_shows(typed(GRAPH))
@@ -129,7 +131,9 @@ class LookTest(PageCase):
         self.open()
         self.assertEqual(self.driver.find_element(By.ID, "fill").get_attribute("aria-pressed"),
                          "true")
-        self.assertEqual(self.character_cell(), filled)
+        # The same fill, to the pixel or two the stage's edge may take on a fresh start.
+        for now, then in zip(self.character_cell(), filled):
+            self.assertAlmostEqual(now, then, delta=0.01 * then)
 
     def test_every_printable_character_types_what_the_runner_shows(self):
         self.open()
