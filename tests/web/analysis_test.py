@@ -57,7 +57,9 @@ class AnalysisTest(PageCase):
             self.driver.find_element(By.CSS_SELECTOR, f"[data-export='{extension}']").click()
             self.assertEqual(self.browser.downloaded("DESIGN01" + extension.upper()),
                              expected["analysis"][extension], extension)
-        # The program's screen is the runner's, whatever the panel shows.
+        # The program's screen is the runner's, whatever the panel shows. The buttons keep the
+        # focus, so the screen is clicked first, as a user would before PrtSc.
+        self.driver.find_element(By.ID, "screen").click()
         self.press_print_screen()
         self.assertEqual(self.browser.downloaded("SCREEN01.PNG"), expected["png"])
 
