@@ -8,14 +8,14 @@ char lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-}  // namespace
-
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (lower(a[i]) != lower(b[i])) return false;
   return true;
 }
+
+}  // namespace
 
 bool listedFor(std::string_view name, std::string_view suffix) {
   if (name.empty() || name.front() == '.' || name.size() < suffix.size()) return false;

@@ -9,14 +9,12 @@
 
 namespace korvane {
 
-// a and b equal when the case of the letters A to Z is ignored.
-bool equalIgnoringCase(std::string_view a, std::string_view b);
-
 // Whether a listing for names ending in suffix (ignoring case) shows name: hidden names (a
 // leading point) never.
 bool listedFor(std::string_view name, std::string_view suffix);
 
-// The one of names that equals name ignoring case; none when no name does, or several.
+// The one of names that equals name when the case of the letters A to Z is ignored; none when no
+// name does, or several.
 std::optional<std::string> onlyMatchIgnoringCase(const std::vector<std::string>& names,
                                                  std::string_view name);
 
