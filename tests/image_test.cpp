@@ -59,8 +59,7 @@ Canvas drawnCanvas() {
 }
 
 std::string pbmBody(const Canvas& canvas) {
-  return std::string(reinterpret_cast<const char*>(canvas.bytes()),
-                     kCanvasRowBytes * kCanvasHeight);
+  return std::string(reinterpret_cast<const char*>(canvas.bytes()), kCanvasBytes);
 }
 
 TEST_F(ImageTest, PbmHoldsTheHeaderAndTheRowsLeftmostPixelInTheHighBit) {

@@ -355,8 +355,7 @@ TEST(ResponseGraph, WholePicturesMatchTheirGoldenImages) {
     ASSERT_EQ(s.run(responseGraph), std::nullopt);
     const Canvas& canvas = s.con().display().canvas;
     const std::string golden = pbmBody(readFile(std::string(KORVANE_TEST_DATA) + "/" + c.file));
-    const std::string drawn(reinterpret_cast<const char*>(canvas.bytes()),
-                            kCanvasRowBytes * kCanvasHeight);
+    const std::string drawn(reinterpret_cast<const char*>(canvas.bytes()), kCanvasBytes);
     if (golden != drawn) {
       const std::string actual = ::testing::TempDir() + c.file;
       writeImage(canvas, actual);

@@ -216,5 +216,46 @@ TEST(Run, EveryEndPutsTheDisplayBackThenFinishesThePrintJob) {
   }
 }
 
+// The headless front end, noting what the program awaits at each show: a run of the same is
+// noted once.
+class AwaitingFrontend : public HeadlessFrontend {
+ public:
+  explicit AwaitingFrontend(std::string_view keys) : HeadlessFrontend(parseKeyScript(keys)) {}
+  void show(const Display& display) override {
+    std::string awaiting;
+    switch (display.awaiting) {
+      case Awaiting::kNothing:
+        awaiting = "nothing";
+        break;
+      case Awaiting::kKey:
+        awaiting = "key";
+        break;
+      case Awaiting::kAnyKey:
+        awaiting = "any key";
+        break;
+      case Awaiting::kLine:
+        awaiting = "line on row " + std::to_string(display.inputRow);
+        break;
+    }
+    if (log.empty() || log.back() != awaiting) log.push_back(awaiting);
+    HeadlessFrontend::show(display);
+  }
+  std::vector<std::string> log;
+};
+
+TEST(Run, EachWaitSaysWhatItAwaits) {
+  AwaitingFrontend frontend(" 2WOOFER\n0.4\n2\n30\nnny x");
+  MemoryPrinter printer;
+  Console con(frontend, printer);
+  DesignState state;
+  PosixDisk disk;
+  runProgram(con, disk, state);
+  // The title, the menu, the name and three numbers each on its row, three one-key answers, the
+  // graph and the menu again.
+  EXPECT_EQ(frontend.log, std::vector<std::string>({"any key", "key", "line on row 8",
+                                                    "line on row 10", "line on row 12",
+                                                    "line on row 14", "key", "any key", "key"}));
+}
+
 }  // namespace
 }  // namespace korvane::testing

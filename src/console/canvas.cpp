@@ -48,6 +48,10 @@ bool clipToReach(double& x1, double& y1, double& x2, double& y2) {
 
 }  // namespace
 
+Canvas::Canvas(std::span<const std::uint8_t, kCanvasBytes> bytes) {
+  std::copy(bytes.begin(), bytes.end(), bits_.begin());
+}
+
 bool Canvas::pixel(int x, int y) const {
   if (x < 0 || x >= kCanvasWidth || y < 0 || y >= kCanvasHeight) return false;
   return (bits_[y * kCanvasRowBytes + x / 8] >> (7 - x % 8)) & 1;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace korvane {
 
@@ -11,11 +12,16 @@ inline constexpr int kCanvasHeight = 200;
 inline constexpr int kGridRows = 25;
 inline constexpr int kGridColumns = 80;
 inline constexpr int kCanvasRowBytes = kCanvasWidth / 8;
+inline constexpr std::size_t kCanvasBytes = kCanvasRowBytes * kCanvasHeight;
 
 // One byte holds eight pixels across, the leftmost in the high bit: the layout of a PBM (P4) body.
 class Canvas {
  public:
   using Cell = std::array<std::uint8_t, 8>;  // eight pixel rows of one text cell, top first
+
+  Canvas() = default;
+  // The canvas whose bytes() these are.
+  explicit Canvas(std::span<const std::uint8_t, kCanvasBytes> bytes);
 
   bool pixel(int x, int y) const;  // false outside the canvas
   void light(int x, int y);        // ignored outside the canvas
@@ -38,7 +44,7 @@ class Canvas {
   bool operator==(const Canvas& other) const = default;
 
  private:
-  std::array<std::uint8_t, kCanvasRowBytes * kCanvasHeight> bits_{};
+  std::array<std::uint8_t, kCanvasBytes> bits_{};
 };
 
 }  // namespace korvane

@@ -151,7 +151,8 @@ std::string Console::readLine(std::string_view prompt) {
     std::string key;
     {
       const InputMark mark(display_, row_, column_);
-      key = waitKey();
+      display_.inputRow = row_;
+      key = takeKey(Awaiting::kLine);
     }
 
     if (key == kEnter) break;
@@ -187,9 +188,19 @@ void Console::eraseLastCharacter() {
 }
 
 std::string Console::waitKey() {
+  return takeKey(Awaiting::kKey);
+}
+
+std::string Console::waitAnyKey() {
+  return takeKey(Awaiting::kAnyKey);
+}
+
+std::string Console::takeKey(Awaiting awaiting) {
   while (keys_.empty()) {
     printer_.finishJob();
+    display_.awaiting = awaiting;
     frontend_.show(display_);
+    display_.awaiting = Awaiting::kNothing;
     frontend_.waitKeys(keys_);
   }
   return keys_.pop();

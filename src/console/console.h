@@ -35,6 +35,8 @@ class Console {
 
   // The oldest key, blocking until one arrives. Nothing is echoed.
   std::string waitKey();
+  // The same where the screen says any key will do, or any other than the keys it names.
+  std::string waitAnyKey();
 
   void drawLine(double x1, double y1, double x2, double y2);
   void drawBox(double x1, double y1, double x2, double y2);
@@ -71,6 +73,8 @@ class Console {
  private:
   enum class Screen { kStartup, kGraphics, kText };
   std::string readLine(std::string_view prompt);
+  // waitKey, the display saying meanwhile what for.
+  std::string takeKey(Awaiting awaiting);
   void putCharacter(char c);
   void setCell(int row, int column, char c);
   void eraseLastCharacter();

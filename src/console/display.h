@@ -25,11 +25,19 @@ struct ShownGraph {
   double ceilingDb = 0;            // the highest
 };
 
+// What the program waits for while a display is on show, for a front end that helps the user give
+// it (the page's touch keys and device keyboard): nothing (it is at work or pausing), one key,
+// one key where the screen says any key will do (or any other than those it names), or a line
+// typed at the input mark.
+enum class Awaiting { kNothing, kKey, kAnyKey, kLine };
+
 struct Display {
   bool textMode = false;  // the plain text screen is shown instead of the canvas
   Canvas canvas;
   std::array<std::string, kGridRows> textRows;  // 80 characters each, used in text mode
   std::optional<ShownGraph> graph;              // while the canvas shows a graph as it was drawn
+  Awaiting awaiting = Awaiting::kNothing;
+  int inputRow = 0;  // while awaiting a line: the row (1..25) of the input mark
 
   Display() { textRows.fill(std::string(kGridColumns, ' ')); }
 };

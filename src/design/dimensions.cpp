@@ -30,7 +30,7 @@ void enclosureDimensions(Console& con, DesignState& state) {
   writeMaskedLine(con, "                    DEPTH  =###.## INCHES", box.boxDepth);
   skipLines(con, 3);
   writeLine(con, "               HIT ANY KEY TO RETURN TO MAIN MENU");
-  con.waitKey();
+  con.waitAnyKey();
 }
 
 }  // namespace korvane

@@ -30,7 +30,7 @@ std::string takeClosingChoice(Console& con, DesignState& state) {
   writeLine(con, "YOU MAY PRESS 'P' TO SEND THE DESIGN DATA TO THE PRINTER, OR");
   writeLine(con, "YOU MAY PRESS 'R' TO REPEAT THIS ROUTINE-");
   writeLine(con, "ANY OTHER KEY WILL RETURN YOU TO THE MAIN MENU.");
-  state.keyPress = con.waitKey();
+  state.keyPress = con.waitAnyKey();
   return state.keyPress;
 }
 

@@ -57,7 +57,7 @@ void ventLengthCalculator(Console& con, DesignState& state) {
     writeMaskedLine(con, "THE VENT LENGTH= ##.## INCHES", tube.ventLengthIn);
     skipLines(con, 3);
     writeLine(con, "HIT 'R' TO REPEAT, ANY OTHER FOR MAIN MENU");
-    const std::string key = con.waitKey();
+    const std::string key = con.waitAnyKey();
     if (key != "R" && key != "r") return;
   }
 }

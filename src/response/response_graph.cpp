@@ -106,7 +106,7 @@ void responseGraph(Console& con, DesignState& state) {
     writeLineAt(con, 23, 56, "FB=" + formatMasked("##.#", state.boxTuning) + " HZ.");
   }
   con.noteGraph(shownCurve(state));
-  state.keyPress = con.waitKey();
+  state.keyPress = con.waitAnyKey();
 }
 
 }  // namespace korvane

@@ -17,7 +17,7 @@ void titleScreen(Console& con, DesignState& state) {
   writeLineAt(con, 11, 40, "KORVANE");
   writeLineAt(con, 13, 40, "FOR THE IBM COMPATABLE COMPUTER");
   writeLineAt(con, 15, 40, "REV  2.06");
-  state.keyPress = con.waitKey();
+  state.keyPress = con.waitAnyKey();
   state.graphFreqScale = 0.05;
 }
 

@@ -6,12 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string_view>
 
 namespace korvane::testing {
 namespace {
-
-constexpr std::size_t kBodyBytes = kCanvasRowBytes * kCanvasHeight;
 
 bool isPbmSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -66,20 +65,11 @@ std::optional<Canvas> readPbm(const std::string& path) {
   // Exactly one whitespace byte ends the header; the body may begin with any byte at all.
   if (!height || at >= text->size() || !isPbmSpace((*text)[at])) return std::nullopt;
   ++at;
-  if (*width != kCanvasWidth || *height != kCanvasHeight || text->size() - at != kBodyBytes) {
+  if (*width != kCanvasWidth || *height != kCanvasHeight || text->size() - at != kCanvasBytes) {
     return std::nullopt;
   }
-  Canvas canvas;
   const auto* body = reinterpret_cast<const std::uint8_t*>(text->data() + at);
-  for (int row = 1; row <= kGridRows; ++row) {
-    for (int column = 1; column <= kGridColumns; ++column) {
-      Canvas::Cell bits;
-      for (int i = 0; i < 8; ++i)
-        bits[i] = body[(8 * (row - 1) + i) * kCanvasRowBytes + column - 1];
-      canvas.setCell(row, column, bits);
-    }
-  }
-  return canvas;
+  return Canvas(std::span<const std::uint8_t, kCanvasBytes>(body, kCanvasBytes));
 }
 
 }  // namespace korvane::testing

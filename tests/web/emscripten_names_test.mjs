@@ -22,6 +22,8 @@ const kOnTheProgram = {
   HEAPF64: (value) => value instanceof Float64Array,  // analysis_panel.js hands a design over
   _free: isFunction,  // analysis_panel.js gives that room back
   _korvane_analyse: isFunction,  // the program's analysis of a design
+  _korvane_paint_scaled: isFunction,  // screen.js has the program paint its picture
+  callMain: isFunction,  // main.js starts the program once connected to it
 };
 
 // Names the EM_JS code uses, which emscripten puts inside korvane.js, where it sees the names of
@@ -95,9 +97,11 @@ test('the program has each name the page and its EM_JS code use, and sleeps', as
   }
 });
 
-test("the page's settings are ones emscripten reads: onAbort", () => {
+test("the page's settings are ones emscripten reads: onAbort, instantiateWasm", () => {
   const text = readFileSync(join(kModules, 'korvane.js'), 'utf8');
-  assert.ok(text.includes('Module["onAbort"]'), 'korvane.js reads no onAbort');
+  for (const setting of ['onAbort', 'instantiateWasm']) {
+    assert.ok(text.includes(`Module["${setting}"]`), `korvane.js reads no ${setting}`);
+  }
 });
 
 test("the node runner's free space is the machine's: its statfs is node_disk.js's", () => {

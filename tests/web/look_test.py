@@ -227,6 +227,26 @@ class LookTest(PageCase):
         # Item 5's "hit any key" screen left by the last tap, back at the menu.
         self.assert_shows("<Enter>2WOOFER<Enter>.4<Enter>2<Enter>30<Enter>NNY<Enter>5<Enter>")
 
+    def test_the_device_keyboard_leaves_the_row_typed_on_in_view(self):
+        self.on_a_touch_screen(PHONE_ON_ITS_SIDE)
+        self.type(" 2WOOFER\n0.4\n2\n")  # the fourth question, on row 14 of 25
+        self.tap(self.driver.find_element(By.ID, "device-keyboard"))
+        self.browser.wait(lambda: self.driver.execute_script(
+            "return document.activeElement.id === 'typing'"))
+        # What the device keyboard does to the page: the part of it in view (the visual
+        # viewport) shrinks, here to its upper half, which row 14 lies below.
+        self.driver.execute_cdp_cmd("Emulation.setPageScaleFactor", {"pageScaleFactor": 2})
+        in_view = (
+            "const picture = document.getElementById('screen').getBoundingClientRect();"
+            "const top = picture.top + picture.height * 13 / 25;"
+            "const view = visualViewport;"
+            "return view.scale === 2 && top >= view.offsetTop - 0.5 &&"
+            " top + picture.height / 25 <= view.offsetTop + view.height + 0.5;")
+        self.browser.wait(lambda: self.driver.execute_script(in_view))
+        self.driver.execute_cdp_cmd("Input.insertText", {"text": "30"})
+        self.browser.wait_for_state("key")
+        self.assert_shows(" 2WOOFER\n0.4\n2\n30")
+
     def test_in_a_small_window_the_panel_comes_into_view_by_its_link_and_by_tab(self):
         heading = ("const r = document.querySelector('#panel h2').getBoundingClientRect();"
                    "return [r.top, r.bottom];")

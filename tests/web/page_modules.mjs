@@ -46,5 +46,7 @@ export function waitingPage() {
 export async function startProgram(settings, url = moduleUrl('korvane.js')) {
   const { default: createKorvane } = await import(url);
   const wasmBinary = readFileSync(join(kModules, 'korvane.wasm'));
-  return createKorvane({ ...settings, wasmBinary });
+  const program = await createKorvane({ ...settings, wasmBinary });
+  program.callMain();  // as the page does once it is connected
+  return program;
 }

@@ -235,9 +235,12 @@ class StorageTest(PageCase):
                                             {"origin": self.server.origin, "storageTypes": "all"})
                 self.set_quota()
                 self.open()
-                # The page opens its storage once the title is on show: what it uses with an
-                # empty folder is known once its database is there.
-                self.browser.wait(lambda: "korvane" in self.databases())
+                # The page opens its storage and keeps its offline copy once the title is on
+                # show: what it uses with an empty folder is known once its database and that
+                # copy are there.
+                self.browser.wait(lambda: "korvane" in self.databases() and
+                                  self.driver.execute_script(
+                                      "return navigator.serviceWorker.controller !== null"))
                 usage = self.driver.execute_async_script(
                     "navigator.storage.estimate().then((e) => arguments[0](e.usage))")
                 self.set_quota(max(1, usage + above_usage))

@@ -23,7 +23,6 @@
 namespace korvane {
 namespace {
 
-constexpr std::size_t kBodyBytes = kCanvasRowBytes * kCanvasHeight;
 constexpr std::string_view kPbmHeader = "P4\n640 200\n";
 
 using Bytes = std::vector<std::uint8_t>;
@@ -159,9 +158,9 @@ bool endsWithPng(const std::string& path) {
 }  // namespace
 
 bool writePbm(const Canvas& canvas, const std::string& path) {
-  Bytes bytes(kPbmHeader.size() + kBodyBytes);
+  Bytes bytes(kPbmHeader.size() + kCanvasBytes);
   std::copy(kPbmHeader.begin(), kPbmHeader.end(), bytes.begin());
-  std::copy(canvas.bytes(), canvas.bytes() + kBodyBytes, bytes.begin() + kPbmHeader.size());
+  std::copy(canvas.bytes(), canvas.bytes() + kCanvasBytes, bytes.begin() + kPbmHeader.size());
   return writeAtomically(path, bytes);
 }
 

@@ -41,6 +41,13 @@ void ScaledPicture::paintRow(const Canvas& canvas, int y, std::uint32_t* row) co
   const ScaleTap& down = down_[static_cast<std::size_t>(y)];
   const std::uint8_t* upper = canvas.bytes() + down.first * kCanvasRowBytes;
   const std::uint8_t* lower = canvas.bytes() + down.second * kCanvasRowBytes;
+  auto dark = [](const std::uint8_t* bits) {
+    return std::all_of(bits, bits + kCanvasRowBytes, [](std::uint8_t byte) { return byte == 0; });
+  };
+  if (dark(upper) && dark(lower)) {  // most rows of a text screen: nothing to mix
+    std::fill_n(row, across_.size(), 0);
+    return;
+  }
   auto lit = [](const std::uint8_t* bits, int x) { return (bits[x / 8] >> (7 - x % 8)) & 1; };
   // The two canvas rows mixed once for every canvas column, then the columns for every pixel.
   int mixed[kCanvasWidth];

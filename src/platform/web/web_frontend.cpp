@@ -5,13 +5,18 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <new>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/image/image.h"
+#include "platform/image/scaled_picture.h"
 #include "platform/web/keys/web_keys.h"
 #include "platform/web/reader/screen_reader.h"
 
@@ -23,6 +28,11 @@ EM_JS(void, korvane_show_canvas, (const unsigned char* bits, int size),
 // description (empty when the screen is no graph).
 EM_JS(void, korvane_show_rows, (const char* rows, const char* graph),
       { Module.korvanePage.showRows(UTF8ToString(rows), UTF8ToString(graph)); });
+
+// What the program waits for on the screen just shown: "key", "any key" (any key will do), "line"
+// with the row (1..25) the answer is typed on, or "" while it is at work or pausing.
+EM_JS(void, korvane_show_awaiting, (const char* awaiting, int row),
+      { Module.korvanePage.showAwaiting(UTF8ToString(awaiting), row); });
 
 // How many keys the page holds, and the next of them written to out (two bytes at most).
 EM_JS(int, korvane_key_count, (), { return Module.korvanePage.keyCount(); });
@@ -50,6 +60,20 @@ EM_JS(void, korvane_show_ended, (), { Module.korvanePage.ended(); });
 namespace korvane {
 namespace {
 
+const char* awaitingName(Awaiting awaiting) {
+  switch (awaiting) {
+    case Awaiting::kKey:
+      return "key";
+    case Awaiting::kAnyKey:
+      return "any key";
+    case Awaiting::kLine:
+      return "line";
+    case Awaiting::kNothing:
+      break;
+  }
+  return "";
+}
+
 void queueKeys(KeyQueue& queue) {
   while (korvane_key_count() > 0) {
     unsigned char key[2];
@@ -63,11 +87,13 @@ void queueKeys(KeyQueue& queue) {
 void WebFrontend::show(const Display& display) {
   shown_ = &display;
   const Canvas picture = pictureOf(display);
-  korvane_show_canvas(picture.bytes(), kCanvasRowBytes * kCanvasHeight);
+  korvane_show_canvas(picture.bytes(), kCanvasBytes);
   const ReaderScreen reader = readerScreen(display);
   std::string rows;
   for (const std::string& row : reader.rows) rows += row + '\n';
   korvane_show_rows(rows.c_str(), reader.graph.c_str());
+  korvane_show_awaiting(awaitingName(display.awaiting),
+                        display.awaiting == Awaiting::kLine ? display.inputRow : 0);
 }
 
 void WebFrontend::waitKeys(KeyQueue& queue) {
@@ -124,4 +150,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE int korvane_translate_key(const char* key, const
     out[1 + i] = static_cast<unsigned char>(input.key[i]);
   }
   return static_cast<int>(input.action);
+}
+
+// The page's canvas at its size on the page: the 640 x 200 bits (80 bytes a row) scaled to width
+// x height by the window's own rule, as the RGBA bytes of ImageData, every pixel opaque. Returns
+// where they are, there until the next call; null for a size below 1 or where memory ran out.
+// The page may call it while the program sleeps.
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint32_t* korvane_paint_scaled(const std::uint8_t* bits,
+                                                                          int width, int height) {
+  // Kept for the next picture; never cleared, since every pixel is painted.
+  static std::unique_ptr<std::uint32_t[]> pixels;
+  static std::size_t room = 0;
+  const korvane::ScaledPicture scaled(width, height);
+  if (scaled.width() == 0 || scaled.height() == 0) return nullptr;
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (count > room) {
+    pixels.reset();
+    pixels.reset(new (std::nothrow) std::uint32_t[count]);
+    room = pixels ? count : 0;
+    if (!pixels) return nullptr;
+  }
+  const korvane::Canvas canvas(
+      std::span<const std::uint8_t, korvane::kCanvasBytes>(bits, korvane::kCanvasBytes));
+  for (int y = 0; y < height; ++y) {
+    std::uint32_t* row = pixels.get() + static_cast<std::ptrdiff_t>(y) * width;
+    if (y > 0 && scaled.repeatsAbove(y)) {
+      std::copy_n(row - width, width, row);
+      continue;
+    }
+    scaled.paintRow(canvas, y, row);
+    // A grey is the same in RGBA as in the 0x00RRGGBB painted; alpha is the top byte.
+    for (int x = 0; x < width; ++x) row[x] |= 0xFF000000u;
+  }
+  return pixels.get();
 }

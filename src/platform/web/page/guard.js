@@ -1,6 +1,8 @@
 // Runs first once the page is read (deferred, before the modules): a page opened as a file cannot
 // load its program, and a page framed by another site must not run (a plain static host sends no
 // frame-ancestors rule). Either way the page stops there, before any module runs, and says why.
+// Otherwise it starts compiling the program's code (window.korvaneCompiled, a promise of the
+// WebAssembly.Module), which then goes on beside the page's script loading and running.
 'use strict';
 
 (function () {
@@ -31,6 +33,15 @@
     else document.documentElement.append(body);
   }
 
+  // Compiled as it arrives; a host that serves it with another type than application/wasm
+  // defeats that, and then it is fetched again whole.
+  function compile(file) {
+    return WebAssembly.compileStreaming(fetch(file)).catch(() => fetch(file).then((response) => {
+      if (!response.ok) throw new Error(file + ': ' + response.status + ' ' + response.statusText);
+      return response.arrayBuffer();
+    }).then((bytes) => WebAssembly.compile(bytes)));
+  }
+
   if (location.protocol === 'file:') {
     refuse('file', [
       'korvane cannot start from a file: a browser does not let a page opened as a file load ' +
@@ -45,5 +56,8 @@
     link.rel = 'noopener';
     link.textContent = 'Open korvane on its own';
     refuse('framed', ['korvane does not run inside another site\'s page.'], link);
+  } else {
+    window.korvaneCompiled = compile('korvane.wasm');
+    window.korvaneCompiled.catch(() => {});  // the page reports a failure once it asks
   }
 })();

@@ -42,7 +42,10 @@ async function register(reload) {
 export function init({ update, reload }) {
   if (!('serviceWorker' in navigator)) return;
   notice = update;
-  window.addEventListener('load', () => {
+  const start = () => {
     register(reload).catch((error) => console.warn('korvane: no offline copy:', error));
-  });
+  };
+  // The page may have loaded already: the panel, and this with it, starts after the title.
+  if (document.readyState === 'complete') start();
+  else window.addEventListener('load', start);
 }

@@ -7,6 +7,7 @@ import { pageState, setState } from './helpers.js';
 import { addReport, saveScreenshot } from './reports.js';
 import { showRows } from './reader.js';
 import { clearScreen, showPicture } from './screen.js';
+import { showAwaiting } from './touch.js';
 
 // Makes the interface, and what the rest of the page uses to reach the program: typed(bytes)
 // queues a key text, askScreenshot(fourThree) asks for the picture on show (at 4:3 in square
@@ -42,6 +43,12 @@ export function init({ ended, restart }) {
     // feed, graph the graph's description or ''. Rows that are new since the last call are
     // announced. Called with every picture; never blocks.
     showRows: (rows, graph) => showRows(rows, graph),
+
+    // What the program waits for on the screen just shown: 'key', 'any key' (the title, the
+    // graph, a screen that says any key will do), 'line' with row the row (1 to 25) the answer
+    // is typed on (else 0), or '' while it is at work or pausing. Called with every picture,
+    // after showRows; never blocks.
+    showAwaiting: (awaiting, row) => showAwaiting(awaiting, row),
 
     // How many key texts are queued; never blocks.
     keyCount: () => keys.length,

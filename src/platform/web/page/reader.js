@@ -8,7 +8,6 @@ let newsElement = null;
 const rowElements = [];
 let shown = new Array(kRows).fill('');
 let shownGraph = '';
-let screens = 0;  // shown so far
 
 // Whether row, where the screen showed was, is the same row typed on: an answer lengthened by a
 // key, shortened by Backspace or erased by Esc after its question. Its question was announced
@@ -33,15 +32,7 @@ export function showRows(text, graph) {
   graphElement.textContent = graph;
   shown = rows;
   shownGraph = graph;
-  screens += 1;
   if (news.length > 0) newsElement.textContent = news.join('\n');
-}
-
-// Whether the screen on show waits for any key, where one key is as good as another: the title
-// (the first screen), the graph, and a screen whose last row says any key will do.
-export function anyKeyWanted() {
-  const last = shown.findLast((row) => row.trim() !== '') || '';
-  return screens === 1 || shownGraph !== '' || /\bANY (KEY|OTHER)\b/.test(last);
 }
 
 // Mirrors the screen into {rows}, one element a row made in it, describes the graph in {graph}

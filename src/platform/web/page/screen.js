@@ -1,13 +1,14 @@
 // The program's 640 x 200 one-bit picture on the page's canvas, scaled by the window's own rule
-// to the 4:3 shape of the screen it was made for, or, with "Fill" chosen, to the whole room.
-import { paintScaled } from './scale.js';
-
+// (the program's own code paints it) to the 4:3 shape of the screen it was made for, or, with
+// "Fill" chosen, to the whole room.
+const kCanvasBytes = 640 * 200 / 8;
 const kFillSetting = 'korvane-fill';  // the device's choice, kept in localStorage
 
 let canvas = null;  // the page's, as large as the room allows
 let stage = null;  // the room it has
 let bits = null;  // the 640 x 200 picture on show, kept to paint again at a new size
-let picture = null;  // the canvas's pixels, kept while its size stays
+let program = null;  // what paints it
+let bitsAt = 0;  // where the program reads the picture to paint
 let fill = false;  // the picture takes the whole room, its pixels no longer 4:3
 let titleShown = false;
 
@@ -22,9 +23,9 @@ export function fitPicture(roomWidth, roomHeight, fillRoom = false) {
 }
 
 // As the window draws it: each device pixel mixes the picture's pixels its span covers, so every
-// row of the picture is equally thick at any size (scale.js).
+// row of the picture is equally thick at any size.
 function paint() {
-  if (bits === null) return;
+  if (bits === null || program === null) return;
   const ratio = window.devicePixelRatio || 1;
   const room = fitPicture(Math.floor(stage.clientWidth * ratio),
                           Math.floor(stage.clientHeight * ratio), fill);
@@ -36,11 +37,12 @@ function paint() {
     canvas.style.width = width / ratio + 'px';
     canvas.style.height = height / ratio + 'px';
   }
-  if (picture === null || picture.width !== width || picture.height !== height) {
-    picture = new ImageData(width, height);
-  }
-  paintScaled(bits, width, height, new Uint32Array(picture.data.buffer));
-  canvas.getContext('2d').putImageData(picture, 0, 0);
+  program.HEAPU8.set(bits, bitsAt);
+  const at = program._korvane_paint_scaled(bitsAt, width, height);
+  if (at === 0) return;  // no memory for so large a picture: the last one stays
+  // A view of the program's memory, which putImageData copies: as it is now, after any growth.
+  const pixels = new Uint8ClampedArray(program.HEAPU8.buffer, at, width * height * 4);
+  canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
 }
 
 // Draws the picture: its 640 x 200 bits, a row of 80 bytes after another, lit pixels set. The
@@ -82,11 +84,18 @@ function chooseFill(on, toggle) {
 
 // Draws on {canvas} within {stage}, the room it has, and again whenever that room changes size;
 // {fill} switches between the 4:3 picture and the whole room, as last chosen on this device.
-// Called once, before the first picture.
+// Called once, before connect().
 export function init(elements) {
   ({ canvas, stage } = elements);
   fill = storedFill();
   elements.fill.setAttribute('aria-pressed', String(fill));
   elements.fill.addEventListener('click', () => chooseFill(!fill, elements.fill));
   new ResizeObserver(paint).observe(stage);
+}
+
+// The program paints the pictures from now on (its _korvane_paint_scaled). Called once, before
+// the first picture.
+export function connect(connected) {
+  program = connected;
+  bitsAt = program._malloc(kCanvasBytes);
 }
