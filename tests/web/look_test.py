@@ -110,11 +110,7 @@ class LookTest(PageCase):
         return width / 80, height / 25
 
     def test_on_a_landscape_phone_fill_gives_a_larger_cell_and_is_remembered(self):
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True})
-        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
-                                    {"enabled": True, "maxTouchPoints": 5})
-        self.open()
+        self.on_a_touch_screen(PHONE_ON_ITS_SIDE)
         fill = self.driver.find_element(By.ID, "fill")
         self.assertEqual(fill.get_attribute("aria-pressed"), "false")
         fitted = self.character_cell()
@@ -151,11 +147,7 @@ class LookTest(PageCase):
                                     {"type": "touchEnd", "touchPoints": []})
 
     def test_a_whole_design_by_touch_taps_on_a_phone(self):
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True})
-        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
-                                    {"enabled": True, "maxTouchPoints": 5})
-        self.open()
+        self.on_a_touch_screen(PHONE)
         strip = self.driver.find_element(By.ID, "touch-keys")
         self.assertTrue(strip.is_displayed())
         _, top, width, height, page_width, _ = self.picture_box()

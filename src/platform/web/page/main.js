@@ -2,8 +2,9 @@
 // keyboard and the buttons, and starts the program with the page's interface. The one module
 // that does anything when loaded. What the title needs comes first; the panel's parts (files,
 // reports, analysis, updates) are set going once the title is on show, so that the page's thread
-// is the program's until then, and the panel shows nothing before that anyway (page.css). Nothing here runs between keys: every wait is a promise that a
-// key, a timer or a button resolves.
+// is the program's until then, and the panel shows nothing before that anyway (page.css).
+// Nothing here runs between keys: every wait is a promise that a key, a timer or a button
+// resolves.
 import createKorvane from './korvane.js';
 import * as analysisPanel from './analysis_panel.js';
 import * as disk from './disk.js';

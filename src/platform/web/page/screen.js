@@ -6,9 +6,9 @@ const kFillSetting = 'korvane-fill';  // the device's choice, kept in localStora
 
 let canvas = null;  // the page's, as large as the room allows
 let stage = null;  // the room it has
-let bits = null;  // the 640 x 200 picture on show, kept to paint again at a new size
-let program = null;  // what paints it
-let bitsAt = 0;  // where the program reads the picture to paint
+let program = null;  // what paints the picture
+let bitsAt = 0;  // the 640 x 200 picture on show, in the program's memory to paint again
+let shown = false;  // a picture is on show there
 let fill = false;  // the picture takes the whole room, its pixels no longer 4:3
 let titleShown = false;
 
@@ -25,7 +25,7 @@ export function fitPicture(roomWidth, roomHeight, fillRoom = false) {
 // As the window draws it: each device pixel mixes the picture's pixels its span covers, so every
 // row of the picture is equally thick at any size.
 function paint() {
-  if (bits === null || program === null) return;
+  if (!shown) return;
   const ratio = window.devicePixelRatio || 1;
   const room = fitPicture(Math.floor(stage.clientWidth * ratio),
                           Math.floor(stage.clientHeight * ratio), fill);
@@ -37,7 +37,6 @@ function paint() {
     canvas.style.width = width / ratio + 'px';
     canvas.style.height = height / ratio + 'px';
   }
-  program.HEAPU8.set(bits, bitsAt);
   const at = program._korvane_paint_scaled(bitsAt, width, height);
   if (at === 0) return;  // no memory for so large a picture: the last one stays
   // A view of the program's memory, which putImageData copies: as it is now, after any growth.
@@ -45,10 +44,11 @@ function paint() {
   canvas.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
 }
 
-// Draws the picture: its 640 x 200 bits, a row of 80 bytes after another, lit pixels set. The
-// first picture marks the moment the title is on show (performance mark korvane-title).
-export function showPicture(shown) {
-  bits = Uint8Array.from(shown);
+// Draws the picture: its 640 x 200 bits, a row of 80 bytes after another, lit pixels set (a view
+// of the program's memory, copied at once). Only after connect(). The first picture marks the moment the title is on show (performance mark korvane-title).
+export function showPicture(bits) {
+  program.HEAPU8.set(bits, bitsAt);
+  shown = true;
   paint();
   if (!titleShown) {
     titleShown = true;
@@ -58,7 +58,7 @@ export function showPicture(shown) {
 
 // Blanks the screen once the program has ended.
 export function clearScreen() {
-  bits = null;
+  shown = false;
   canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
 }
 
